@@ -1,0 +1,60 @@
+#pragma once
+// Logging for the engine and the game. Tests capture what is logged with LogCapture.
+#include <spdlog/fmt/fmt.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bf {
+
+enum class LogLevel { Debug, Info, Warning, Error };
+
+void LogMessage(LogLevel level, std::string_view message);
+
+template <class... Args>
+void LogInfo(fmt::format_string<Args...> format, Args&&... args) {
+    LogMessage(LogLevel::Info, fmt::format(format, std::forward<Args>(args)...));
+}
+template <class... Args>
+void LogWarning(fmt::format_string<Args...> format, Args&&... args) {
+    LogMessage(LogLevel::Warning, fmt::format(format, std::forward<Args>(args)...));
+}
+template <class... Args>
+void LogError(fmt::format_string<Args...> format, Args&&... args) {
+    LogMessage(LogLevel::Error, fmt::format(format, std::forward<Args>(args)...));
+}
+template <class... Args>
+void LogDebug(fmt::format_string<Args...> format, Args&&... args) {
+    LogMessage(LogLevel::Debug, fmt::format(format, std::forward<Args>(args)...));
+}
+
+// Sends the log to a file as well as to the console (the data folder's log).
+void LogToFile(const std::string& path);
+// Below this level nothing reaches the console (files and captures get everything).
+void SetConsoleLogLevel(LogLevel level);
+
+struct LogRecord {
+    LogLevel level;
+    std::string message;
+};
+
+// While alive, records every message logged. Captures nest; each sees everything.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogRecord>& Records() const { return records; }
+    std::vector<std::string> Errors() const;
+    bool Contains(std::string_view text) const;
+    void Clear() { records.clear(); }
+
+private:
+    friend void LogMessage(LogLevel, std::string_view);
+    std::vector<LogRecord> records;
+};
+
+}  // namespace bf

@@ -1,0 +1,1 @@
+// Registration of the game's types with the engine, one function per module.
