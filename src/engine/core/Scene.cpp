@@ -1,0 +1,343 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace bf {
+namespace {
+Scene* activeScene = nullptr;
+
+template <class F>
+void ForSubtree(SceneObject& o, F&& f) {
+    f(o);
+    Transform& t = o.GetTransform();
+    for (size_t i = 0; i < t.Children().size(); ++i) ForSubtree(t.Children()[i]->Owner(), f);
+}
+}  // namespace
+
+Scene::Scene(std::string n) : name(std::move(n)) {
+    updateList.Reserve(256);
+    fixedList.Reserve(64);
+    afterList.Reserve(64);
+    startQueue.reserve(256);
+    startQueueNext.reserve(256);
+    destroyQueue.reserve(64);
+}
+
+Scene::~Scene() {
+    DestroyAll();
+    if (activeScene == this) activeScene = nullptr;
+}
+
+Scene* Scene::Active() { return activeScene; }
+void Scene::SetActive(Scene* scene) { activeScene = scene; }
+
+SceneObject& Scene::NewObject(std::string objectName, Transform* parent, const TypeInfo* transformType) {
+    std::unique_ptr<Transform> t;
+    if (transformType && transformType->isTransform && transformType->create) {
+        // Built on a plain transform first; Attach swaps it for the rect.
+        t = std::make_unique<Transform>();
+    } else {
+        t = std::make_unique<Transform>();
+    }
+    auto object = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(objectName), std::move(t)));
+    SceneObject& o = *object;
+    objects.push_back(std::move(object));
+    if (transformType && transformType->isTransform && transformType->create) transformType->create(o);
+    if (parent) {
+        o.transform->parent = parent;
+        parent->children.push_back(o.transform);
+        o.transform->MarkDirty();
+    }
+    return o;
+}
+
+SceneObject& Scene::CreateObject(std::string objectName, Transform* parent) {
+    SceneObject& o = NewObject(std::move(objectName), parent, nullptr);
+    o.RefreshActivation();
+    return o;
+}
+
+SceneObject& Scene::BeginConstruction(std::string objectName, Transform* parent, const TypeInfo* transformType) {
+    SceneObject& o = NewObject(std::move(objectName), parent, transformType);
+    o.underConstruction = true;
+    return o;
+}
+
+void Scene::EndConstruction(SceneObject& root) {
+    ForSubtree(root, [](SceneObject& o) { o.underConstruction = false; });
+    root.RefreshActivation();
+}
+
+std::vector<SceneObject*> Scene::RootObjects() const {
+    std::vector<SceneObject*> out;
+    for (const auto& o : objects)
+        if (!o->transform->Parent() && !o->destroyRequested) out.push_back(o.get());
+    return out;
+}
+
+SceneObject* Scene::FindWithTag(std::string_view tag) const {
+    for (const auto& o : objects)
+        if (o->ActiveInHierarchy() && o->tag == tag) return o.get();
+    return nullptr;
+}
+
+void Scene::FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
+    for (const auto& o : objects)
+        if (o->ActiveInHierarchy() && o->tag == tag) out.push_back(o.get());
+}
+
+SceneObject* Scene::Find(std::string_view objectName) const {
+    for (const auto& o : objects)
+        if (o->ActiveInHierarchy() && o->name == objectName) return o.get();
+    return nullptr;
+}
+
+void Scene::Register(Behaviour& b) {
+    const uint32_t hooks = b.Type().hooks;
+    if (hooks & kHookUpdate) updateList.Add(&b);
+    if (hooks & kHookFixedStep) fixedList.Add(&b);
+    if (hooks & kHookAfterUpdate) afterList.Add(&b);
+    if (hooks & kHookOnPause) pauseList.Add(&b);
+}
+
+void Scene::Unregister(Behaviour& b) {
+    const uint32_t hooks = b.Type().hooks;
+    if (hooks & kHookUpdate) updateList.Remove(&b);
+    if (hooks & kHookFixedStep) fixedList.Remove(&b);
+    if (hooks & kHookAfterUpdate) afterList.Remove(&b);
+    if (hooks & kHookOnPause) pauseList.Remove(&b);
+}
+
+void Scene::QueueStart(Behaviour& b) { (runningStarts ? startQueueNext : startQueue).push_back(&b); }
+
+void Scene::ForgetStart(Behaviour& b) {
+    for (auto* q : {&startQueue, &startQueueNext})
+        for (Behaviour*& e : *q)
+            if (e == &b) e = nullptr;
+}
+
+void Scene::RunStarts() {
+    runningStarts = true;
+    for (size_t i = 0; i < startQueue.size(); ++i) {
+        Behaviour* b = startQueue[i];
+        if (!b) continue;
+        b->startQueued = false;
+        if (!b->live) continue;  // queued again when next enabled
+        b->started = true;
+        if (b->Type().hooks & kHookOnStart) CallGuarded(*b, "OnStart", [b] { b->OnStart(); });
+    }
+    runningStarts = false;
+    startQueue.clear();
+    std::swap(startQueue, startQueueNext);
+}
+
+void Scene::RunFixedStep() {
+    fixedList.ForEach([](Behaviour& b) {
+        if (b.started) CallGuarded(b, "FixedStep", [&b] { b.FixedStep(); });
+    });
+}
+
+void Scene::RunUpdate() {
+    updateList.ForEach([](Behaviour& b) {
+        if (b.started) CallGuarded(b, "Update", [&b] { b.Update(); });
+    });
+}
+
+void Scene::RunAfterUpdate() {
+    afterList.ForEach([](Behaviour& b) {
+        if (b.started) CallGuarded(b, "AfterUpdate", [&b] { b.AfterUpdate(); });
+    });
+}
+
+void Scene::BroadcastPause(bool paused) {
+    pauseList.ForEach([paused](Behaviour& b) { CallGuarded(b, "OnPause", [&b, paused] { b.OnPause(paused); }); });
+}
+
+void Scene::ScheduleCall(DelayedCall call) { (runningCalls ? newDelayedCalls : delayedCalls).push_back(std::move(call)); }
+
+void Scene::CancelCalls(const Behaviour& owner, const Behaviour::MethodKeyBytes* key) {
+    for (auto* list : {&delayedCalls, &newDelayedCalls})
+        for (auto& c : *list)
+            if (c.owner == &owner && (!key || c.key == *key)) c.cancelled = true;
+}
+
+bool Scene::HasCalls(const Behaviour& owner) const {
+    for (const auto* list : {&delayedCalls, &newDelayedCalls})
+        for (const auto& c : *list)
+            if (c.owner == &owner && !c.cancelled) return true;
+    return false;
+}
+
+void Scene::RunDelayedCalls() {
+    if (delayedCalls.empty() && newDelayedCalls.empty()) return;
+    runningCalls = true;
+    for (size_t i = 0; i < delayedCalls.size(); ++i) {
+        DelayedCall& c = delayedCalls[i];
+        if (c.cancelled) continue;
+        if (!Object::IsAlive(c.ownerHandle)) {
+            c.cancelled = true;
+            continue;
+        }
+        if (Time::time < c.due) continue;
+        c.cancelled = true;
+        auto call = std::move(c.call);
+        CallGuarded(*c.owner, "delayed call", call);
+    }
+    runningCalls = false;
+    delayedCalls.erase(std::remove_if(delayedCalls.begin(), delayedCalls.end(),
+                                      [](const DelayedCall& c) { return c.cancelled; }),
+                       delayedCalls.end());
+    for (auto& c : newDelayedCalls) delayedCalls.push_back(std::move(c));
+    newDelayedCalls.clear();
+}
+
+void Scene::Destroy(Object* object) {
+    if (!object || object->destroyRequested) return;
+    object->destroyRequested = true;
+    destroyQueue.push_back(object->GetHandle());
+}
+
+void Scene::TearDownComponent(Component& c) {
+    auto* b = dynamic_cast<Behaviour*>(&c);
+    if (!b) return;
+    b->destroyRequested = true;
+    if (b->live) {
+        b->live = false;
+        Unregister(*b);
+        CallGuarded(*b, "OnDisable", [b] { b->OnDisable(); });
+    }
+    routines.StopAll(*b);
+    CancelCalls(*b, nullptr);
+    ForgetStart(*b);
+}
+
+void Scene::TearDown(SceneObject& root) {
+    std::vector<SceneObject*> tree;
+    ForSubtree(root, [&](SceneObject& o) {
+        o.destroyRequested = true;
+        tree.push_back(&o);
+    });
+    for (SceneObject* o : tree) {
+        o->activeInHierarchy = false;
+        for (size_t i = 0; i < o->components.size(); ++i) TearDownComponent(*o->components[i]);
+    }
+    for (SceneObject* o : tree) {
+        for (size_t i = 0; i < o->components.size(); ++i) {
+            auto* b = dynamic_cast<Behaviour*>(o->components[i].get());
+            if (b && b->created) {
+                b->created = false;
+                CallGuarded(*b, "OnDestroy", [b] { b->OnDestroy(); });
+            }
+        }
+    }
+}
+
+void Scene::Free(SceneObject& root) {
+    if (Transform* p = root.transform->parent) {
+        auto& siblings = p->children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), root.transform), siblings.end());
+        root.transform->parent = nullptr;
+    }
+    // Every object of the tree carries destroyRequested; free exactly this tree.
+    std::vector<SceneObject*> tree;
+    ForSubtree(root, [&](SceneObject& o) { tree.push_back(&o); });
+    objects.erase(std::remove_if(objects.begin(), objects.end(),
+                                 [&](const auto& o) {
+                                     return std::find(tree.begin(), tree.end(), o.get()) != tree.end();
+                                 }),
+                  objects.end());
+}
+
+void Scene::DestroyNow(Object* object) {
+    if (!object) return;
+    if (auto* o = dynamic_cast<SceneObject*>(object)) {
+        if (o->scene != this) return o->scene->DestroyNow(o);
+        TearDown(*o);
+        Free(*o);
+        return;
+    }
+    if (auto* c = dynamic_cast<Component*>(object)) {
+        if (c == &c->GetTransform()) {
+            LogError("the Transform of '{}' cannot be destroyed alone", c->Name());
+            return;
+        }
+        SceneObject& owner = c->Owner();
+        TearDownComponent(*c);
+        if (auto* b = dynamic_cast<Behaviour*>(c); b && b->created) {
+            b->created = false;
+            CallGuarded(*b, "OnDestroy", [b] { b->OnDestroy(); });
+        }
+        owner.RemoveComponent(*c);
+    }
+}
+
+void Scene::FlushDestroyed() {
+    // OnDestroy may ask for more destruction; it is done in this same flush.
+    while (!destroyQueue.empty()) {
+        flushBatch.clear();
+        flushBatch.swap(destroyQueue);
+        for (Handle h : flushBatch)
+            if (Object* o = Object::Resolve(h)) DestroyNow(o);
+    }
+}
+
+void Scene::MoveKeptObjectsTo(Scene& next) {
+    std::vector<SceneObject*> kept;
+    for (const auto& o : objects)
+        if (o->keepAcrossScenes && !o->transform->parent && !o->destroyRequested) kept.push_back(o.get());
+    for (SceneObject* root : kept) {
+        std::vector<SceneObject*> tree;
+        ForSubtree(*root, [&](SceneObject& o) { tree.push_back(&o); });
+        for (SceneObject* o : tree) {
+            auto it = std::find_if(objects.begin(), objects.end(), [&](const auto& p) { return p.get() == o; });
+            next.objects.push_back(std::move(*it));
+            objects.erase(it);
+            o->scene = &next;
+            for (auto& c : o->components) {
+                auto* b = dynamic_cast<Behaviour*>(c.get());
+                if (!b) continue;
+                if (b->live) {
+                    Unregister(*b);
+                    next.Register(*b);
+                }
+                bool queued = false;
+                for (Behaviour*& e : startQueue)
+                    if (e == b) e = nullptr, queued = true;
+                if (queued) next.startQueue.push_back(b);
+                // Routines and delayed calls belong to the scene they were started in.
+                routines.StopAll(*b);
+                CancelCalls(*b, nullptr);
+            }
+        }
+    }
+}
+
+void Scene::DestroyAll() {
+    for (SceneObject* root : RootObjects()) {
+        TearDown(*root);
+    }
+    objects.clear();
+    destroyQueue.clear();
+}
+
+SceneObject* FindWithTag(std::string_view tag) {
+    Scene* s = Scene::Active();
+    return s ? s->FindWithTag(tag) : nullptr;
+}
+
+void Destroy(Object* object) {
+    if (!object) return;
+    if (auto* o = dynamic_cast<SceneObject*>(object)) o->GetScene().Destroy(o);
+    else if (auto* c = dynamic_cast<Component*>(object)) c->Owner().GetScene().Destroy(c);
+}
+
+void DestroyNow(Object* object) {
+    if (!object) return;
+    if (auto* o = dynamic_cast<SceneObject*>(object)) o->GetScene().DestroyNow(o);
+    else if (auto* c = dynamic_cast<Component*>(object)) c->Owner().GetScene().DestroyNow(c);
+}
+
+}  // namespace bf

@@ -1,0 +1,47 @@
+#pragma once
+// Headless test world: an engine with a fresh scene (or a loaded one), frames stepped with a
+// fixed frame time and seed, the log captured, and a fresh data folder.
+#include <memory>
+#include <string>
+
+#include "TestPaths.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+namespace bf::test {
+
+class World {
+public:
+    struct Options {
+        float frameTime = 1.0f / 60.0f;
+        uint32_t seed = 1;
+        std::string sceneName = "Test";
+    };
+    World();
+    explicit World(Options options);
+    ~World();
+
+    Engine& GetEngine() { return *engine; }
+    Scene& GetScene() { return engine->ActiveScene(); }
+    SceneObject& Create(std::string name, Transform* parent = nullptr) {
+        return GetScene().CreateObject(std::move(name), parent);
+    }
+
+    void Step(int frames = 1);
+    // Steps until `seconds` of real time have passed.
+    void StepSeconds(double seconds);
+    float FrameTime() const { return options.frameTime; }
+
+    LogCapture& Log() { return log; }
+    const std::filesystem::path& DataDir() const { return dataDir.Path(); }
+
+private:
+    Options options;
+    LogCapture log;
+    TempDir dataDir;
+    std::unique_ptr<Engine> engine;
+};
+
+}  // namespace bf::test
