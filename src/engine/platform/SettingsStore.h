@@ -1,0 +1,49 @@
+#pragma once
+// The game's one persistent store of int, float and string values, kept in settings.db in the
+// data folder.
+//
+// Writes are visible to reads at once and go into a pending transaction; Save() commits it.
+// A committed Save survives the game being killed at any moment; writes made since the last
+// Save may be lost by a crash, and are saved by a clean Close(). A corrupt file is moved aside
+// and a fresh store started; when no file can be used at all the store lives in memory for
+// this session, so the game still runs. Nothing here throws; errors are logged (keys only,
+// never values).
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace bf {
+
+class SettingsStore {
+public:
+    static constexpr const char* FileName = "settings.db";
+
+    // Opens the store at `file` (closing the one open before). True when the store is kept in
+    // that file; false when it fell back to memory.
+    static bool Open(const std::filesystem::path& file);
+    // Opens DataFolder::Path() / FileName.
+    static bool Open();
+    // Saves pending writes and closes the store.
+    static void Close();
+    static bool IsOpen();
+    // True when the open store lives in memory only (its file could not be used).
+    static bool IsInMemory();
+
+    static void SetInt(std::string_view key, int value);
+    static void SetFloat(std::string_view key, float value);
+    static void SetString(std::string_view key, std::string_view value);
+
+    // A missing key, or one holding a value of another type, reads as `def`.
+    static int GetInt(std::string_view key, int def = 0);
+    static float GetFloat(std::string_view key, float def = 0);
+    static std::string GetString(std::string_view key, std::string_view def = "");
+
+    static bool HasKey(std::string_view key);
+    static void DeleteKey(std::string_view key);
+    static void DeleteAll();
+
+    // Commits the writes made since the last Save. False when they could not be written.
+    static bool Save();
+};
+
+}  // namespace bf
