@@ -9,50 +9,6 @@
 #include "engine/core/SceneObject.h"
 
 namespace bf {
-namespace {
-
-Quaternion EulerToQuat(const Vector3& deg) {
-    const Vector3 r = glm::radians(deg);
-    // Applied about z, then x, then y.
-    return glm::angleAxis(r.y, Vector3(0, 1, 0)) * glm::angleAxis(r.x, Vector3(1, 0, 0)) *
-           glm::angleAxis(r.z, Vector3(0, 0, 1));
-}
-
-Vector3 QuatToEuler(const Quaternion& q) {
-    // Inverse of EulerToQuat: R = Ry * Rx * Rz.
-    const glm::mat3 m = glm::mat3_cast(q);
-    // m[col][row]; R[1][2] (row 1, col 2) = -sin(x)
-    float sx = -m[2][1];
-    sx = std::clamp(sx, -1.0f, 1.0f);
-    float x = std::asin(sx);
-    float y, z;
-    if (std::abs(sx) < 0.9999f) {
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
-    } else {
-        y = std::atan2(-m[0][2], m[0][0]);
-        z = 0;
-    }
-    Vector3 deg = glm::degrees(Vector3(x, y, z));
-    for (int i = 0; i < 3; ++i) {
-        if (deg[i] < 0) deg[i] += 360.0f;
-        if (deg[i] >= 360.0f) deg[i] -= 360.0f;
-    }
-    return deg;
-}
-
-Quaternion LookAtRotation(const Vector3& forward, const Vector3& up) {
-    const float len = glm::length(forward);
-    if (len < 1e-6f) return Quaternion(1, 0, 0, 0);
-    const Vector3 f = forward / len;
-    Vector3 r = glm::cross(up, f);
-    if (glm::length(r) < 1e-6f) r = glm::cross(std::abs(f.y) < 0.99f ? Vector3(0, 1, 0) : Vector3(1, 0, 0), f);
-    r = glm::normalize(r);
-    const Vector3 u = glm::cross(f, r);
-    return glm::quat_cast(glm::mat3(r, u, f));
-}
-
-}  // namespace
 
 Transform::~Transform() = default;
 
@@ -100,8 +56,8 @@ void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& 
     localRotation = glm::normalize(q);
     MarkDirty();
 }
-Vector3 Transform::LocalEulerAngles() const { return QuatToEuler(localRotation); }
-void Transform::SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(EulerToQuat(degrees)); }
+Vector3 Transform::LocalEulerAngles() const { return bf::EulerAngles(localRotation); }
+void Transform::SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(Euler(degrees)); }
 
 const Matrix4& Transform::LocalToWorld() const {
     UpdateWorld();
@@ -135,9 +91,9 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
     }
     MarkDirty();
 }
-Vector3 Transform::EulerAngles() const { return QuatToEuler(Rotation()); }
-void Transform::SetEulerAngles(const Vector3& degrees) { SetRotation(EulerToQuat(degrees)); }
-void Transform::SetForward(const Vector3& forward) { SetRotation(LookAtRotation(forward, Vector3(0, 1, 0))); }
+Vector3 Transform::EulerAngles() const { return bf::EulerAngles(Rotation()); }
+void Transform::SetEulerAngles(const Vector3& degrees) { SetRotation(Euler(degrees)); }
+void Transform::SetForward(const Vector3& forward) { SetRotation(LookRotation(forward, Vector3(0, 1, 0))); }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const { return Vector3(LocalToWorld() * Vector4(p, 1)); }
 Vector3 Transform::TransformDirection(const Vector3& d) const { return Rotation() * d; }
@@ -151,7 +107,7 @@ void Transform::Translate(const Vector3& delta, Space space) {
 }
 
 void Transform::Rotate(const Vector3& eulerDegrees, Space space) {
-    const Quaternion q = EulerToQuat(eulerDegrees);
+    const Quaternion q = Euler(eulerDegrees);
     if (space == Space::Self) SetLocalRotation(localRotation * q);
     else SetRotation(q * Rotation());
 }
@@ -159,7 +115,7 @@ void Transform::Rotate(const Vector3& eulerDegrees, Space space) {
 void Transform::Rotate(const Vector3& axis, float degrees, Space space) {
     const float len = glm::length(axis);
     if (len < 1e-9f) return;
-    const Quaternion q = glm::angleAxis(glm::radians(degrees), axis / len);
+    const Quaternion q = AngleAxis(degrees, axis);
     if (space == Space::Self) SetLocalRotation(localRotation * q);
     else SetRotation(q * Rotation());
 }
@@ -167,12 +123,12 @@ void Transform::Rotate(const Vector3& axis, float degrees, Space space) {
 void Transform::RotateAround(const Vector3& point, const Vector3& axis, float degrees) {
     const float len = glm::length(axis);
     if (len < 1e-9f) return;
-    const Quaternion q = glm::angleAxis(glm::radians(degrees), axis / len);
+    const Quaternion q = AngleAxis(degrees, axis);
     SetPositionAndRotation(point + q * (Position() - point), q * Rotation());
 }
 
 void Transform::LookAt(const Vector3& worldPoint, const Vector3& worldUp) {
-    SetRotation(LookAtRotation(worldPoint - Position(), worldUp));
+    SetRotation(LookRotation(worldPoint - Position(), worldUp));
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
