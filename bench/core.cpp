@@ -1,0 +1,60 @@
+// A headless frame of 1,000 behaviours with an empty Update and 10 running routines.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t n) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+struct Idle : bf::Behaviour {
+    void Update() override { benchmark::DoNotOptimize(this); }
+};
+
+struct Looper : bf::Behaviour {
+    int frames = 0;
+    bf::Coroutine Loop() {
+        for (;;) {
+            ++frames;
+            co_await bf::NextFrame{};
+        }
+    }
+};
+
+void BM_CoreFrame(benchmark::State& state) {
+    bf::Engine engine;
+    bf::Scene& scene = engine.NewEmptyScene("Bench");
+    for (int i = 0; i < 1000; ++i) scene.CreateObject("idle").AddComponent<Idle>();
+    for (int i = 0; i < 10; ++i) {
+        auto& l = scene.CreateObject("looper").AddComponent<Looper>();
+        l.StartRoutine(l.Loop());
+    }
+    for (int i = 0; i < 10; ++i) engine.Frame(1.0f / 60.0f);  // warm up
+    const long before = allocations.load();
+    long frames = 0;
+    for (auto _ : state) {
+        engine.Frame(1.0f / 60.0f);
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+}
+BENCHMARK(BM_CoreFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
