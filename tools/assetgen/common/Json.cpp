@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -104,6 +105,21 @@ std::string JsonNode::String(const char* key, const std::string& fallback) const
 
 bool JsonNode::Bool(const char* key, bool fallback) const { return Has(key) ? (*this)[key].AsBool() : fallback; }
 
+double JsonNode::NumberIn(const char* key, double fallback, double lo, double hi) const {
+    double value = Number(key, fallback);
+    if (!(value >= lo && value <= hi))
+        (*this)[key].Fail("expected a number from " + std::to_string(lo) + " to " + std::to_string(hi));
+    return value;
+}
+
+std::string JsonNode::AsFileName() const {
+    std::string name = AsString();
+    bool ok = !name.empty() && name.size() <= 64;
+    for (char c : name) ok = ok && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_');
+    if (!ok) Fail("names are 1 to 64 characters of a-z, 0-9 and _");
+    return name;
+}
+
 void JsonNode::CheckKeys(std::initializer_list<const char*> allowed) const {
     ExpectObject();
     for (const auto& item : value->items()) {
@@ -111,6 +127,17 @@ void JsonNode::CheckKeys(std::initializer_list<const char*> allowed) const {
         for (const char* name : allowed) known = known || item.key() == name;
         if (!known) (*this)[item.key().c_str()].Fail("unknown field");
     }
+}
+
+std::vector<std::filesystem::path> JsonFilesIn(const std::filesystem::path& folder) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) throw GenError(folder.string() + ": not a folder");
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    if (files.empty()) throw GenError(folder.string() + ": no .json sources");
+    return files;
 }
 
 void WriteTextFile(const std::filesystem::path& file, const std::string& text) {

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace bf::assetgen {
 
@@ -41,6 +42,10 @@ public:
     int Int(const char* key, int fallback) const;
     std::string String(const char* key, const std::string& fallback) const;
     bool Bool(const char* key, bool fallback) const;
+    // A number that must lie in [lo, hi].
+    double NumberIn(const char* key, double fallback, double lo, double hi) const;
+    // An output name: 1 to 64 characters of a-z, 0-9 and _, so that it is a safe file name.
+    std::string AsFileName() const;
 
     // Every key of this object must be in the list, so that a misspelt field is an error.
     void CheckKeys(std::initializer_list<const char*> allowed) const;
@@ -57,6 +62,9 @@ private:
     std::string path;
     std::shared_ptr<const std::string> file;
 };
+
+// The *.json files directly in a folder, sorted; an error if there is none.
+std::vector<std::filesystem::path> JsonFilesIn(const std::filesystem::path& folder);
 
 // Writes text to a file, replacing it; errors name the file.
 void WriteTextFile(const std::filesystem::path& file, const std::string& text);

@@ -72,34 +72,15 @@ std::optional<std::pair<int, std::vector<int>>> ParseChord(const std::string& na
 
 namespace {
 
-void CheckName(const JsonNode& node) {
-    std::string name = node.AsString();
-    bool ok = !name.empty() && name.size() <= 64;
-    for (char c : name) ok = ok && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_');
-    if (!ok) node.Fail("names are 1 to 64 characters of a-z, 0-9 and _");
-}
-
-double Positive(const JsonNode& node, const char* key, double fallback) {
+// Times in seconds; the cap keeps a typo from asking for hours of audio.
+double Seconds(const JsonNode& node, const char* key, double fallback) {
     double value = node.Number(key, fallback);
-    if (!(value > 0) || !std::isfinite(value)) node[key].Fail("expected a positive number");
-    return value;
-}
-
-double NonNegative(const JsonNode& node, const char* key, double fallback) {
-    double value = node.Number(key, fallback);
-    if (!(value >= 0) || !std::isfinite(value)) node[key].Fail("expected a number >= 0");
-    return value;
-}
-
-double InRange(const JsonNode& node, const char* key, double fallback, double lo, double hi) {
-    double value = node.Number(key, fallback);
-    if (!(value >= lo && value <= hi))
-        node[key].Fail("expected a number from " + std::to_string(lo) + " to " + std::to_string(hi));
+    if (!(value >= 0 && value <= 60)) node[key].Fail("expected seconds from 0 to 60");
     return value;
 }
 
 double Decibels(const JsonNode& node, const char* key, double fallbackDb) {
-    double db = InRange(node, key, fallbackDb, -120, 24);
+    double db = node.NumberIn(key, fallbackDb, -120, 24);
     return std::pow(10.0, db / 20.0);
 }
 
@@ -124,8 +105,8 @@ Modulation ReadModulation(const JsonNode& layer, const char* key, double maxDept
     if (!layer.Has(key)) return m;
     JsonNode node = layer[key];
     node.CheckKeys({"rate", "depth"});
-    m.rate = Positive(node, "rate", 5);
-    m.depth = InRange(node, "depth", 0, 0, maxDepth);
+    m.rate = node.NumberIn("rate", 5, 0.01, 2000);
+    m.depth = node.NumberIn("depth", 0, 0, maxDepth);
     return m;
 }
 
@@ -138,7 +119,7 @@ FilterDef ReadFilter(const JsonNode& node) {
     else if (type == "bandpass") filter.type = FilterDef::Type::Bandpass;
     else node["type"].Fail("expected lowpass, highpass or bandpass");
     filter.freq = ReadCurve(node["freq"], true);
-    filter.q = InRange(node, "q", 0.707, 0.1, 50);
+    filter.q = node.NumberIn("q", 0.707, 0.1, 50);
     return filter;
 }
 
@@ -188,7 +169,7 @@ Formants ReadFormants(const JsonNode& node) {
         for (size_t i = 0; i < sets.Size(); ++i) formants.sets.push_back(ReadVowelTrack(sets[i]));
     }
     if (formants.sets.empty()) node.Fail("needs vowels or vowelSets");
-    formants.shift = InRange(node, "shift", 1, 0.3, 3);
+    formants.shift = node.NumberIn("shift", 1, 0.3, 3);
     return formants;
 }
 
@@ -208,15 +189,15 @@ Layer ReadLayer(const JsonNode& node, double defaultFreq) {
     Layer layer;
     layer.wave = ReadWave(node["wave"]);
     layer.freq = node.Has("freq") ? ReadCurve(node["freq"], true) : Curve::Constant(defaultFreq, true);
-    layer.start = NonNegative(node, "start", 0);
-    layer.length = node.Has("length") ? NonNegative(node, "length", 0) : -1;
+    layer.start = Seconds(node, "start", 0);
+    layer.length = node.Has("length") ? Seconds(node, "length", 0) : -1;
     if (node.Has("env")) {
         JsonNode env = node["env"];
         env.CheckKeys({"attack", "decay", "sustain", "release"});
-        layer.env.attack = NonNegative(env, "attack", layer.env.attack);
-        layer.env.decay = NonNegative(env, "decay", layer.env.decay);
-        layer.env.sustain = InRange(env, "sustain", layer.env.sustain, 0, 1);
-        layer.env.release = NonNegative(env, "release", layer.env.release);
+        layer.env.attack = Seconds(env, "attack", layer.env.attack);
+        layer.env.decay = Seconds(env, "decay", layer.env.decay);
+        layer.env.sustain = env.NumberIn("sustain", layer.env.sustain, 0, 1);
+        layer.env.release = Seconds(env, "release", layer.env.release);
     }
     layer.gain = Decibels(node, "gainDb", 0);
     layer.vibrato = ReadModulation(node, "vibrato", 24);
@@ -226,19 +207,19 @@ Layer ReadLayer(const JsonNode& node, double defaultFreq) {
     if (node.Has("fm")) {
         JsonNode fm = node["fm"];
         fm.CheckKeys({"ratio", "index"});
-        layer.fmRatio = Positive(fm, "ratio", 1);
+        layer.fmRatio = fm.NumberIn("ratio", 1, 0.01, 32);
         layer.fmIndex = ReadCurve(fm["index"], false);
     }
     layer.voices = node.Int("voices", 1);
     if (layer.voices < 1 || layer.voices > 8) node["voices"].Fail("expected 1 to 8 voices");
-    layer.detune = InRange(node, "detune", 0, 0, 100);
+    layer.detune = node.NumberIn("detune", 0, 0, 100);
     if (node.Has("filters")) {
         JsonNode filters = node["filters"];
         for (size_t i = 0; i < filters.Size(); ++i) layer.filters.push_back(ReadFilter(filters[i]));
     }
     if (node.Has("formants")) layer.formants = ReadFormants(node["formants"]);
-    layer.drive = InRange(node, "drive", 0, 0, 50);
-    layer.pan = InRange(node, "pan", 0, -1, 1);
+    layer.drive = node.NumberIn("drive", 0, 0, 50);
+    layer.pan = node.NumberIn("pan", 0, -1, 1);
     return layer;
 }
 
@@ -264,19 +245,19 @@ std::vector<Effect> ReadEffects(const JsonNode& root) {
         } else if (type == "drive") {
             node.CheckKeys({"type", "amount"});
             effect.type = Effect::Type::Drive;
-            effect.drive = InRange(node, "amount", 1, 0, 50);
+            effect.drive = node.NumberIn("amount", 1, 0, 50);
         } else if (type == "echo") {
             node.CheckKeys({"type", "delay", "feedback", "mix"});
             effect.type = Effect::Type::Echo;
-            effect.delay = InRange(node, "delay", 0.1, 0.001, 2);
-            effect.feedback = InRange(node, "feedback", 0.3, 0, 0.95);
-            effect.mix = InRange(node, "mix", 0.3, 0, 1);
+            effect.delay = node.NumberIn("delay", 0.1, 0.001, 2);
+            effect.feedback = node.NumberIn("feedback", 0.3, 0, 0.95);
+            effect.mix = node.NumberIn("mix", 0.3, 0, 1);
         } else if (type == "reverb") {
             node.CheckKeys({"type", "size", "damping", "mix"});
             effect.type = Effect::Type::Reverb;
-            effect.size = InRange(node, "size", 0.5, 0, 1);
-            effect.damping = InRange(node, "damping", 0.5, 0, 1);
-            effect.mix = InRange(node, "mix", 0.3, 0, 1);
+            effect.size = node.NumberIn("size", 0.5, 0, 1);
+            effect.damping = node.NumberIn("damping", 0.5, 0, 1);
+            effect.mix = node.NumberIn("mix", 0.3, 0, 1);
         } else {
             node["type"].Fail("expected lowpass, highpass, bandpass, drive, echo or reverb");
         }
@@ -288,19 +269,18 @@ std::vector<Effect> ReadEffects(const JsonNode& root) {
 SoundRecipe ReadSound(const JsonNode& node) {
     node.CheckKeys({"name", "variants", "seed", "tail", "peakDb", "vary", "layers", "effects"});
     SoundRecipe sound;
-    CheckName(node["name"]);
-    sound.name = node["name"].AsString();
+    sound.name = node["name"].AsFileName();
     sound.variants = node.Int("variants", 1);
     if (sound.variants < 1 || sound.variants > 16) node["variants"].Fail("expected 1 to 16 variants");
     sound.seed = static_cast<uint64_t>(node.Int("seed", 1));
-    sound.tail = InRange(node, "tail", 0.05, 0, 10);
-    sound.peakDb = InRange(node, "peakDb", -1.5, -30, -0.1);
+    sound.tail = node.NumberIn("tail", 0.05, 0, 10);
+    sound.peakDb = node.NumberIn("peakDb", -1.5, -30, -0.1);
     if (node.Has("vary")) {
         JsonNode vary = node["vary"];
         vary.CheckKeys({"pitch", "time", "formant"});
-        sound.varyPitch = InRange(vary, "pitch", 0, 0, 0.5);
-        sound.varyTime = InRange(vary, "time", 0, 0, 0.5);
-        sound.varyFormant = InRange(vary, "formant", 0, 0, 0.5);
+        sound.varyPitch = vary.NumberIn("pitch", 0, 0, 0.5);
+        sound.varyTime = vary.NumberIn("time", 0, 0, 0.5);
+        sound.varyFormant = vary.NumberIn("formant", 0, 0, 0.5);
     }
     sound.layers = ReadLayers(node["layers"], 440);
     sound.effects = ReadEffects(node);
@@ -341,9 +321,9 @@ Track ReadTrack(const JsonNode& node, const MusicRecipe& music, const std::vecto
     track.instrument = node["instrument"].AsString();
     if (!music.FindInstrument(track.instrument)) node["instrument"].Fail("no such instrument in this piece");
     track.gain = Decibels(node, "gainDb", 0);
-    track.pan = InRange(node, "pan", 0, -1, 1);
-    track.legato = InRange(node, "legato", 1, 0.05, 4);
-    track.humanize = InRange(node, "humanizeDb", 0, 0, 12);
+    track.pan = node.NumberIn("pan", 0, -1, 1);
+    track.legato = node.NumberIn("legato", 1, 0.05, 4);
+    track.humanize = node.NumberIn("humanizeDb", 0, 0, 12);
     int octave = node.Int("octave", 4);
     std::optional<int> low;
     if (node.Has("low")) {
@@ -358,7 +338,7 @@ Track ReadTrack(const JsonNode& node, const MusicRecipe& music, const std::vecto
             for (int note : Voice(chord, octave, low)) track.notes.push_back({chord.beat, chord.beats, note, 1});
     } else if (style == "pattern") {
         std::string pattern = node["pattern"].AsString();
-        double step = Positive(node, "step", 0.5);
+        double step = node.NumberIn("step", 0.5, 1.0 / 64, 64);
         if (pattern.empty()) node["pattern"].Fail("empty pattern");
         auto steps = static_cast<size_t>(std::llround(loopBeats / step));
         for (size_t i = 0; i < steps; ++i) {
@@ -388,7 +368,7 @@ Track ReadTrack(const JsonNode& node, const MusicRecipe& music, const std::vecto
             auto midi = ParseNote(entry[1].AsString());
             if (!midi) entry[1].Fail("expected a note such as E5");
             double beat = entry[0].AsNumber(), beats = entry[2].AsNumber();
-            if (beat < 0 || beat >= loopBeats || !(beats > 0)) entry.Fail("note outside the loop");
+            if (beat < 0 || beat >= loopBeats || !(beats > 0) || beats > loopBeats) entry.Fail("note outside the loop");
             track.notes.push_back({beat, beats, *midi, 1});
         }
     } else {
@@ -401,16 +381,16 @@ MusicRecipe ReadMusic(const JsonNode& node) {
     node.CheckKeys({"name", "seed", "bpm", "beatsPerBar", "bars", "stereo", "peakDb", "chords", "instruments",
                     "tracks", "effects"});
     MusicRecipe music;
-    CheckName(node["name"]);
-    music.name = node["name"].AsString();
+    music.name = node["name"].AsFileName();
     music.seed = static_cast<uint64_t>(node.Int("seed", 1));
-    music.bpm = InRange(node, "bpm", 120, 30, 300);
+    music.bpm = node.NumberIn("bpm", 120, 30, 300);
     music.beatsPerBar = node.Int("beatsPerBar", 4);
     music.bars = node.Int("bars", 8);
     if (music.beatsPerBar < 1 || music.beatsPerBar > 16) node["beatsPerBar"].Fail("expected 1 to 16");
     if (music.bars < 1 || music.bars > 64) node["bars"].Fail("expected 1 to 64");
     music.stereo = node.Bool("stereo", true);
-    music.peakDb = InRange(node, "peakDb", -2, -30, -0.1);
+    music.peakDb = node.NumberIn("peakDb", -2, -30, -0.1);
+    if (music.LoopSeconds() > 120) node["bars"].Fail("the loop would last over 120 seconds");
 
     std::vector<ChordSpan> chords;
     if (node.Has("chords")) {

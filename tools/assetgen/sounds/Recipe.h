@@ -63,7 +63,8 @@ struct Layer {
     Wave wave = Wave::Sine;
     Curve freq = Curve::Constant(440, true);  // Hz; inside an instrument, multiples of the note
     double start = 0;                         // seconds after the sound or note begins
-    double length = -1;                       // gate in seconds (release follows); < 0: the note's
+    double length = -1;  // gate in seconds, the release follows; unset: the note's length inside an
+                         // instrument, attack + decay in a sound
     Envelope env;
     double gain = 1;  // linear
     Modulation vibrato;

@@ -7,7 +7,6 @@
 #include "sounds/Recipe.h"
 #include "sounds/Synth.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <future>
@@ -34,12 +33,7 @@ std::vector<float> Interleave(const std::vector<Channel>& channels) {
 }
 
 int Run(const fs::path& sources, const fs::path& output) {
-    if (!fs::is_directory(sources)) throw GenError(sources.string() + ": not a folder");
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(sources))
-        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    if (files.empty()) throw GenError(sources.string() + ": no .json sources");
+    const std::vector<fs::path> files = JsonFilesIn(sources);
 
     SoundSources recipes;
     for (const auto& file : files) ReadSoundSources(JsonNode::Load(file), recipes);

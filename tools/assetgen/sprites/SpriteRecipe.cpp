@@ -8,10 +8,7 @@ namespace bf::assetgen {
 namespace {
 
 float Number(const JsonNode& node, const char* key, float fallback, float lo, float hi) {
-    double value = node.Number(key, fallback);
-    if (!(value >= lo && value <= hi))
-        node[key].Fail("expected a number from " + std::to_string(lo) + " to " + std::to_string(hi));
-    return static_cast<float>(value);
+    return static_cast<float>(node.NumberIn(key, fallback, lo, hi));
 }
 
 float Required(const JsonNode& node, const char* key, float lo, float hi) {
@@ -169,10 +166,7 @@ void ReadSpriteSources(const JsonNode& root, std::vector<SpriteRecipe>& into) {
         node.CheckKeys({"name", "size", "border", "layers"});
         SpriteRecipe sprite;
         JsonNode name = node["name"];
-        sprite.name = name.AsString();
-        bool ok = !sprite.name.empty() && sprite.name.size() <= 64;
-        for (char c : sprite.name) ok = ok && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_');
-        if (!ok) name.Fail("names are 1 to 64 characters of a-z, 0-9 and _");
+        sprite.name = name.AsFileName();
         if (!names.insert(sprite.name).second) name.Fail("the sprite name " + sprite.name + " is used twice");
         JsonNode size = node["size"];
         if (size.Size() != 2) size.Fail("expected [width, height]");

@@ -8,7 +8,6 @@
 #include "sprites/Raster.h"
 #include "sprites/SpriteRecipe.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <future>
@@ -19,12 +18,7 @@ using namespace bf::assetgen;
 namespace {
 
 int Run(const fs::path& sources, const fs::path& output) {
-    if (!fs::is_directory(sources)) throw GenError(sources.string() + ": not a folder");
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(sources))
-        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    if (files.empty()) throw GenError(sources.string() + ": no .json sources");
+    const std::vector<fs::path> files = JsonFilesIn(sources);
 
     std::vector<SpriteRecipe> sprites;
     for (const auto& file : files) ReadSpriteSources(JsonNode::Load(file), sprites);
