@@ -18,6 +18,8 @@ void ForSubtree(SceneObject& o, F&& f) {
 }  // namespace
 
 Scene::Scene(std::string n) : name(std::move(n)) {
+    static uint64_t serials = 0;
+    serial = ++serials;
     updateList.Reserve(256);
     fixedList.Reserve(64);
     afterList.Reserve(64);

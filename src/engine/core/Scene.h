@@ -28,6 +28,8 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     const std::string& Name() const { return name; }
+    // Unique for the run: tells a new scene from an old one at the same address.
+    uint64_t Serial() const { return serial; }
 
     // The scene the game is playing; game code looks objects up here.
     static Scene* Active();
@@ -140,6 +142,7 @@ private:
     void Free(SceneObject& root);
 
     std::string name;
+    uint64_t serial;
     std::vector<std::unique_ptr<SceneObject>> objects;  // in creation order
     HookList updateList, fixedList, afterList, pauseList;
     std::vector<Behaviour*> startQueue;
