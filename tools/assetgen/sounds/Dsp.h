@@ -65,6 +65,20 @@ inline double PolyBlep(double t, double dt) {
     return 0;
 }
 
+// Integrated PolyBLEP: smooths the corners of a triangle wave.
+inline double PolyBlamp(double t, double dt) {
+    if (dt <= 0) return 0;
+    if (t < dt) {
+        t = t / dt - 1;
+        return -t * t * t / 3;
+    }
+    if (t > 1 - dt) {
+        t = (t - 1) / dt + 1;
+        return t * t * t / 3;
+    }
+    return 0;
+}
+
 inline double SoftClip(double x, double drive) { return drive > 0 ? std::tanh(drive * x) / std::tanh(drive) : x; }
 
 }  // namespace bf::assetgen

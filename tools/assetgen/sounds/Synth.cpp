@@ -35,7 +35,11 @@ double EnvelopeLevel(const Envelope& env, double t, double gate) {
 double Oscillator(Wave wave, double phase, double dt) {
     switch (wave) {
     case Wave::Sine: return std::sin(kTwoPi * phase);
-    case Wave::Triangle: return 4 * std::abs(phase - 0.5) - 1;
+    case Wave::Triangle: {
+        double shifted = phase + 0.5;
+        return 4 * std::abs(phase - 0.5) - 1 - 8 * dt * PolyBlamp(phase, dt) +
+               8 * dt * PolyBlamp(shifted - std::floor(shifted), dt);
+    }
     case Wave::Saw: return 2 * phase - 1 - PolyBlep(phase, dt);
     case Wave::Square: {
         double v = phase < 0.5 ? 1 : -1;
