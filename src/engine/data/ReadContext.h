@@ -33,6 +33,9 @@ public:
 
     // The JSON pointer of the value being read ("/objects/2/components/0/maxHealth").
     std::string Path() const;
+    // Saved and restored by loaders that come back to a value later.
+    const std::vector<std::string>& PathParts() const { return path; }
+    void SetPathParts(std::vector<std::string> parts) { path = std::move(parts); }
     class Scope {
     public:
         Scope(ReadContext& c, std::string_view key) : ctx(c) { ctx.path.emplace_back(key); }
