@@ -32,6 +32,8 @@ struct State {
     std::unordered_map<std::type_index, Loader> loaders;
     std::map<std::pair<std::type_index, std::string>, CachedAsset> cache;
     std::unordered_map<const void*, std::string> names;
+    // Names already resolved, so that loading by name again touches no file.
+    std::map<std::pair<std::type_index, std::string>, void*> resolved;
     // (root, folder) -> name -> path relative to the root
     std::map<std::pair<std::string, std::string>, std::map<std::string, std::string>> indexes;
 
@@ -227,25 +229,7 @@ void* LoadDataAsset(const TypeRecord& wanted, std::string_view name, std::string
     return p;
 }
 
-}  // namespace
-
-void Assets::SetRoot(const fs::path& root) {
-    S().root = root;
-    S().indexes.clear();
-}
-const fs::path& Assets::Root() { return S().root; }
-void Assets::SetGeneratedRoot(const fs::path& root) {
-    S().generatedRoot = root;
-    S().indexes.clear();
-}
-const fs::path& Assets::GeneratedRoot() { return S().generatedRoot; }
-void Assets::Rescan() { S().indexes.clear(); }
-
-void Assets::RegisterLoaderErased(std::type_index type, AssetKind kind, std::function<void*(const AssetFile&)> load) {
-    S().loaders[type] = Loader{std::move(kind), std::move(load)};
-}
-
-void* Assets::LoadErased(std::type_index type, std::string_view name, std::string& error) {
+void* LoadUncached(std::type_index type, std::string_view name, std::string& error) {
     auto loader = S().loaders.find(type);
     if (loader == S().loaders.end()) {
         const TypeRecord* record = TypeRegistry::Get().Find(type);
@@ -269,6 +253,36 @@ void* Assets::LoadErased(std::type_index type, std::string_view name, std::strin
     if (!it->second.pointer) error = "cannot load " + file->relative;
     return it->second.pointer;
 }
+
+}  // namespace
+
+void Assets::SetRoot(const fs::path& root) {
+    S().root = root;
+    Rescan();
+}
+const fs::path& Assets::Root() { return S().root; }
+void Assets::SetGeneratedRoot(const fs::path& root) {
+    S().generatedRoot = root;
+    Rescan();
+}
+const fs::path& Assets::GeneratedRoot() { return S().generatedRoot; }
+void Assets::Rescan() {
+    S().indexes.clear();
+    S().resolved.clear();
+}
+
+void Assets::RegisterLoaderErased(std::type_index type, AssetKind kind, std::function<void*(const AssetFile&)> load) {
+    S().loaders[type] = Loader{std::move(kind), std::move(load)};
+}
+
+void* Assets::LoadErased(std::type_index type, std::string_view name, std::string& error) {
+    auto key = std::make_pair(type, std::string(name));
+    if (auto it = S().resolved.find(key); it != S().resolved.end()) return it->second;
+    void* p = LoadUncached(type, name, error);
+    if (p) S().resolved.emplace(std::move(key), p);
+    return p;
+}
+
 
 std::optional<AssetFile> Assets::Resolve(std::string_view name, const AssetKind& kind, std::string& error) {
     return Find(name, kind, error);

@@ -105,6 +105,8 @@ SceneObject* SceneBuilder::AddTemplate(const Template& t, Transform* parent) {
     templateStack.push_back(&t);
     SceneObject* root = BuildObject(t.Root(), ctx, parent, 0);
     templateStack.pop_back();
+    // A template's root without a name of its own is named after the template.
+    if (root && !t.Root().contains("name") && !t.Root().contains("template")) root->SetName(t.Name());
     return root;
 }
 

@@ -95,5 +95,23 @@ TEST_F(ActionLists, BadActionsAreLoadErrors) {
     EXPECT_EQ(world.GetScene().Find("Button")->GetComponent<TestWalker>()->onDeath.Actions().size(), 1u);
 }
 
+TEST_F(ActionLists, MethodsCanBeCalledByNameFromCode) {
+    World world;
+    SceneObject& o = world.Create("Pair");
+    auto& a = o.AddComponent<TestMarker>();
+    auto& b = o.AddComponent<TestMarker>();
+    o.AddComponent<TestPart>();
+    const TypeRegistry& registry = TypeRegistry::Get();
+    EXPECT_EQ(registry.CallOnObject(o, "Add", 3), 2);
+    EXPECT_EQ(a.value, 3);
+    EXPECT_EQ(b.value, 3);
+    EXPECT_TRUE(registry.Call(a, "Add", 1.0f));  // numbers convert
+    EXPECT_EQ(a.value, 4);
+    EXPECT_FALSE(registry.Call(a, "Add", std::string("x")));
+    EXPECT_FALSE(registry.Call(a, "Jump"));
+    EXPECT_EQ(world.Log().Errors(), (std::vector<std::string>{"TestMarker.Add on 'Pair' takes int, not a string",
+                                                               "TestMarker on 'Pair' has no method Jump"}));
+}
+
 }  // namespace
 }  // namespace bf::test
