@@ -1,0 +1,127 @@
+#include "engine/ui/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ui/Font.h"
+#include "engine/ui/UIRect.h"
+#include "engine/ui/Utf8.h"
+
+namespace bf {
+
+Font& Text::UsedFont() const { return font ? *font : *Font::Default(); }
+
+TextLayoutSettings Text::Settings(float size, float ppu, Vector2 extents) const {
+    TextLayoutSettings s;
+    s.font = &UsedFont();
+    s.pixelSize = size * ppu;
+    s.lineSpacing = lineSpacing;
+    s.alignment = alignment;
+    s.horizontalOverflow = horizontalOverflow;
+    s.verticalOverflow = verticalOverflow;
+    s.extents = extents * ppu;
+    s.kerning = kerning;
+    return s;
+}
+
+bool Text::SyncText() {
+    if (decoded && laidOutText == text) return false;
+    laidOutText = text;
+    codepoints.clear();
+    DecodeUtf8(text, codepoints);
+    decoded = true;
+    return true;
+}
+
+void Text::EnsureLayout(float ppu) {
+    const UIRect* rect = Rect();
+    Inputs in;
+    in.font = &UsedFont();
+    in.fontSize = fontSize;
+    in.lineSpacing = lineSpacing;
+    in.minSize = resizeTextMinSize;
+    in.maxSize = resizeTextMaxSize;
+    in.pixelsPerUnit = ppu;
+    in.size = rect ? rect->Rect().Size() : Vector2Zero;
+    in.alignment = alignment;
+    in.horizontal = horizontalOverflow;
+    in.vertical = verticalOverflow;
+    in.bestFit = resizeTextForBestFit;
+    in.kerning = kerning;
+    if (SyncText() || !valid || !(in == laidOut)) valid = false;
+    if (valid) return;
+    laidOut = in;
+    valid = true;
+    pixelsPerUnitUsed = ppu;
+
+    float size = fontSize;
+    if (resizeTextForBestFit) {
+        // Whole canvas units, largest first that fits; the smallest when none does.
+        const int lo = std::max(1, static_cast<int>(std::ceil(std::min(resizeTextMinSize, resizeTextMaxSize))));
+        int hi = std::max(lo, static_cast<int>(std::floor(std::max(resizeTextMinSize, resizeTextMaxSize))));
+        hi = std::min(hi, lo + 4096);
+        int best = lo, a = lo, b = hi;
+        while (a <= b) {
+            const int mid = a + (b - a) / 2;
+            layout.Run(codepoints, Settings(static_cast<float>(mid), ppu, in.size), result);
+            if (result.fits) {
+                best = mid;
+                a = mid + 1;
+            } else {
+                b = mid - 1;
+            }
+        }
+        size = static_cast<float>(best);
+    }
+    sizeUsed = size;
+    layout.Run(codepoints, Settings(size, ppu, in.size), result);
+}
+
+const TextLayoutResult& Text::Layout() {
+    EnsureLayout(PixelsPerUnit());
+    return result;
+}
+
+float Text::FontSizeUsed() {
+    EnsureLayout(PixelsPerUnit());
+    return sizeUsed;
+}
+
+float Text::PreferredWidth() {
+    const float ppu = PixelsPerUnit();
+    if (SyncText()) valid = false;
+    TextLayoutSettings s = Settings(fontSize, ppu, {1e6f, 1e6f});
+    s.horizontalOverflow = HorizontalWrapMode::Overflow;
+    s.verticalOverflow = VerticalWrapMode::Overflow;
+    TextLayoutResult measured;
+    TextLayout scratch;
+    scratch.Run(codepoints, s, measured);
+    return measured.size.x / ppu;
+}
+
+float Text::PreferredHeight() {
+    const float ppu = PixelsPerUnit();
+    const UIRect* rect = Rect();
+    if (SyncText()) valid = false;
+    TextLayoutSettings s = Settings(fontSize, ppu, {rect ? rect->Rect().width : 0.0f, 1e6f});
+    s.verticalOverflow = VerticalWrapMode::Overflow;
+    TextLayoutResult measured;
+    TextLayout scratch;
+    scratch.Run(codepoints, s, measured);
+    return codepoints.empty() ? 0.0f : measured.size.y / ppu;
+}
+
+void Text::PopulateMesh(UiMesh& mesh, float ppu) {
+    EnsureLayout(ppu);
+    const UIRect* rect = Rect();
+    if (!rect) return;
+    const Vector2 origin = rect->Rect().Min();
+    const float inv = 1.0f / pixelsPerUnitUsed;
+    const Color c = VertexColor();
+    for (const PlacedGlyph& g : result.glyphs) {
+        mesh.SetTexture(g.texture);
+        mesh.AddRect(origin + g.rect.Min() * inv, origin + g.rect.Max() * inv, g.uvMin, g.uvMax, c);
+    }
+}
+
+}  // namespace bf

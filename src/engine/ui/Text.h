@@ -1,0 +1,70 @@
+#pragma once
+// A text label: UTF-8 text laid out in its rectangle with the font's glyphs, rasterised at the
+// size it covers on the screen. The layout is redone only when something it depends on changes.
+#include <memory>
+#include <string>
+
+#include "engine/ui/Graphic.h"
+#include "engine/ui/TextLayout.h"
+
+namespace bf {
+
+class Font;
+
+class Text : public Graphic {
+public:
+    std::string text;              // UTF-8; "\n" breaks lines; malformed bytes show as U+FFFD
+    std::shared_ptr<Font> font;    // null: Font::Default()
+    float fontSize = 14;           // canvas units
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    float lineSpacing = 1;         // times the font's line height
+    HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+    VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+    bool resizeTextForBestFit = false;  // the largest size in [min, max] that fits the rectangle
+    float resizeTextMinSize = 10;       // canvas units
+    float resizeTextMaxSize = 40;       // canvas units
+    bool kerning = true;
+
+    // Canvas units: the widest line without wrapping, and the height when wrapped at the
+    // rectangle's width, both at fontSize.
+    float PreferredWidth();
+    float PreferredHeight();
+    // The layout as drawn at the graphic's current screen scale.
+    const TextLayoutResult& Layout();
+    // The size drawn: fontSize, or the best fit's.
+    float FontSizeUsed();
+
+    static void Describe(TypeBuilder<Text>& t);
+
+protected:
+    void PopulateMesh(UiMesh& mesh, float pixelsPerUnit) override;
+
+private:
+    struct Inputs {
+        const Font* font = nullptr;
+        float fontSize = 0, lineSpacing = 0, minSize = 0, maxSize = 0, pixelsPerUnit = 0;
+        Vector2 size{0, 0};
+        TextAnchor alignment{};
+        HorizontalWrapMode horizontal{};
+        VerticalWrapMode vertical{};
+        bool bestFit = false, kerning = false;
+        bool operator==(const Inputs&) const = default;
+    };
+    Font& UsedFont() const;
+    // Decodes the text again if it changed; true when it did.
+    bool SyncText();
+    void EnsureLayout(float pixelsPerUnit);
+    TextLayoutSettings Settings(float size, float pixelsPerUnit, Vector2 extents) const;
+
+    Inputs laidOut;
+    std::string laidOutText;
+    bool valid = false;
+    bool decoded = false;
+    std::u32string codepoints;
+    TextLayout layout;
+    TextLayoutResult result;
+    float sizeUsed = 0;
+    float pixelsPerUnitUsed = 1;
+};
+
+}  // namespace bf

@@ -1,0 +1,27 @@
+#pragma once
+// Gathers every shown canvas, in sorting order, into one draw list: each active graphic's
+// triangles, effects included, faded by its canvas groups and moved to the screen.
+#include <vector>
+
+#include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiMesh.h"
+
+namespace bf {
+
+class Canvas;
+class Scene;
+class Transform;
+
+class UiRenderer {
+public:
+    UiRenderer();
+    // Rebuilds the list; allocates only while the frame's UI grows past what it held before.
+    void Build(Scene& scene, UiDrawList& out);
+
+private:
+    void AddNode(Transform& t, float alpha, bool canvasRoot, UiDrawList& out);
+    std::vector<Canvas*> canvases;
+    UiMesh mesh;
+};
+
+}  // namespace bf
