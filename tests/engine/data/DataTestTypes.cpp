@@ -70,6 +70,7 @@ void RegisterTestTypes() {
     r.Component<TestHead, TestPart>("TestHead");
     r.Component<TestWalker>("TestWalker");
     r.Component<Probe>("Probe");
+    r.Component<TestRect, Transform>("TestRect");
     Assets::RegisterLoader<TestNote>(AssetKind{"notes", {".txt"}}, [](const AssetFile& f) -> std::unique_ptr<TestNote> {
         ++NoteLoads();
         auto text = ReadTextFile(f.path);

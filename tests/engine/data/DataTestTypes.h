@@ -113,6 +113,13 @@ private:
     bool kinematic = false;
 };
 
+// A transform of its own kind, as UI rectangles are.
+class TestRect : public Transform {
+public:
+    float width = 100;  // reference pixels
+    static void Describe(TypeBuilder<TestRect>& t) { t.Field("width", &TestRect::width); }
+};
+
 class Probe : public Behaviour {
 public:
     std::string label;

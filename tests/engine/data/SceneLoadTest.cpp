@@ -4,6 +4,9 @@
 #include "World.h"
 #include "engine/core/Scene.h"
 #include "engine/data/Assets.h"
+#include "engine/data/Instantiate.h"
+#include "engine/data/JsonFile.h"
+#include "engine/data/SceneBuilder.h"
 #include "engine/data/Scenes.h"
 
 namespace bf::test {
@@ -95,6 +98,34 @@ TEST_F(SceneLoad, TemplateInstanceTakesOverrides) {
     EXPECT_NE(zombie->GetComponent<Probe>(), nullptr);
     ASSERT_NE(zombie->GetTransform().Find("Hat"), nullptr);
     EXPECT_EQ(HookLog(), (std::vector<std::string>{"added.OnCreate", "added.OnEnable"}));
+}
+
+TEST_F(SceneLoad, ObjectsWithATransformTypeAreCreatedWithIt) {
+    World world;
+    std::string error;
+    auto json = ParseJson(R"({"objects": [{"name": "Panel", "id": "p", "transform": {"position": [1, 2, 0]},
+        "components": [{"type": "TestWalker", "hips": "#p/TestRect"}, {"type": "TestRect", "width": 30}],
+        "children": [{"name": "Label"}]}]})",
+                          "inline.scene.json", error);
+    ASSERT_TRUE(json) << error;
+    SceneBuilder builder(world.GetScene());
+    builder.AddSceneFile(*json, "inline.scene.json");
+    builder.Finish();
+    EXPECT_EQ(world.Log().Errors(), std::vector<std::string>{});
+    SceneObject* panel = world.GetScene().Find("Panel");
+    ASSERT_NE(panel, nullptr);
+    auto* rect = dynamic_cast<TestRect*>(&panel->GetTransform());
+    ASSERT_NE(rect, nullptr);
+    EXPECT_FLOAT_EQ(rect->width, 30);
+    EXPECT_EQ(rect->LocalPosition(), Vector3(1, 2, 0));
+    EXPECT_EQ(panel->GetComponent<TestWalker>()->hips.Get(), rect);
+    EXPECT_EQ(rect->Find("Label")->Parent(), rect);
+
+    SceneObject* copy = Instantiate(*panel);
+    auto* copyRect = dynamic_cast<TestRect*>(&copy->GetTransform());
+    ASSERT_NE(copyRect, nullptr);
+    EXPECT_FLOAT_EQ(copyRect->width, 30);
+    EXPECT_EQ(copy->GetComponent<TestWalker>()->hips.Get(), copyRect);
 }
 
 }  // namespace
