@@ -9,6 +9,7 @@
 #include "engine/core/Bounds.h"
 #include "engine/core/Color.h"
 #include "engine/core/Math.h"
+#include "engine/render/ResourceId.h"
 
 namespace bf {
 
@@ -38,11 +39,14 @@ public:
     // The GPU copy is stale: re-uploaded before the next draw.
     void MarkChanged() { ++version; }
     uint32_t Version() const { return version; }
+    // Names this mesh's GPU copy; a copied mesh gets its own.
+    uint64_t Id() const { return id.Value(); }
 
     void Clear();
 
 private:
     uint32_t version = 1;
+    ResourceId id;
 };
 
 }  // namespace bf

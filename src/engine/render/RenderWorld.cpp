@@ -24,4 +24,12 @@ void RenderWorld::Remove(Renderer& r) {
     r.worldIndex = -1;
 }
 
+void RenderWorld::ForgetAll() {
+    for (Renderer* r : renderers) r->worldIndex = -1;
+    renderers.clear();
+    cameras.clear();
+    lights.clear();
+    volumes.clear();
+}
+
 }  // namespace bf

@@ -21,6 +21,8 @@ public:
     void Add(Renderer& r);
     void Remove(Renderer& r);
     const std::vector<Renderer*>& Renderers() const { return renderers; }
+    // Drops every entry (the scene is going away; kept objects enrol in the next one).
+    void ForgetAll();
 
     template <class T>
     static void AddTo(std::vector<T*>& list, T& item) {

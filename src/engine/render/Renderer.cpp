@@ -11,6 +11,7 @@ void Renderer::OnDisable() {
     RenderWorld::Of(Owner().GetScene()).Remove(*this);
     // A disabled renderer is seen by no camera; the next pass starts from unseen.
     visible = false;
+    cameraMask = 0;
 }
 
 }  // namespace bf

@@ -2,6 +2,7 @@
 // Base of everything that draws into the 3-D view. A renderer joins its scene's render world
 // while enabled; the render system tests its world bounds against every enabled camera each
 // frame and reports changes through OnVisibilityChanged on the behaviours of its object.
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/Behaviour.h"
@@ -11,6 +12,8 @@
 namespace bf {
 
 class RenderWorld;
+
+enum class RendererKind : uint8_t { Mesh, Skinned, Sprite, Other };
 
 class Renderer : public Behaviour {
 public:
@@ -27,14 +30,21 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    RendererKind Kind() const { return kind; }
+
 protected:
-    Renderer() = default;
+    explicit Renderer(RendererKind k = RendererKind::Other) : kind(k) {}
 
 private:
     friend class RenderWorld;
     friend class RenderSystem;
+    friend class FrameBuilder;
     bool visible = false;
+    uint32_t cameraMask = 0;  // bit i: seen by the i-th camera of the last visibility pass
     int worldIndex = -1;  // slot in the render world, -1 when not registered
+    RendererKind kind;
+    bf::Bounds cachedBounds;  // world bounds of the last visibility pass
+    int boundsFrame = -1;     // frame they were taken in
 };
 
 }  // namespace bf

@@ -1,5 +1,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 
+#include <algorithm>
+
 namespace bf {
 
 void SkinnedMeshRenderer::RefreshBoneBounds() const {
@@ -44,14 +46,17 @@ bf::Bounds SkinnedMeshRenderer::Bounds() const {
     return local.Transformed(anchor.LocalToWorld());
 }
 
-void SkinnedMeshRenderer::ComputeSkinMatrices(std::vector<Matrix4>& out) const {
-    const size_t count = std::min(bones.size(), static_cast<size_t>(kMaxBones));
-    out.resize(count);
-    for (size_t i = 0; i < count; ++i) {
-        const Transform* bone = bones[i].Get();
-        const Matrix4 inverseBind = i < inverseBindMatrices.size() ? inverseBindMatrices[i] : Matrix4(1);
-        out[i] = bone ? bone->LocalToWorld() * inverseBind : Matrix4(1);
+int SkinnedMeshRenderer::WriteSkinMatrices(Matrix4* out, int max) const {
+    const int count = std::min({static_cast<int>(bones.size()), kMaxBones, max});
+    // A missing bone keeps its vertices in the bind pose, carried by the root bone.
+    const Matrix4& anchor = rootBone ? rootBone->LocalToWorld() : GetTransform().LocalToWorld();
+    for (int i = 0; i < count; ++i) {
+        const Transform* bone = bones[static_cast<size_t>(i)].Get();
+        const size_t k = static_cast<size_t>(i);
+        const Matrix4 inverseBind = k < inverseBindMatrices.size() ? inverseBindMatrices[k] : Matrix4(1);
+        out[i] = bone ? bone->LocalToWorld() * inverseBind : anchor;
     }
+    return count;
 }
 
 }  // namespace bf

@@ -13,6 +13,7 @@ namespace bf {
 
 class SkinnedMeshRenderer : public Renderer {
 public:
+    SkinnedMeshRenderer() : Renderer(RendererKind::Skinned) {}
     static constexpr int kMaxBones = 64;
 
     std::shared_ptr<const Mesh> mesh;
@@ -24,9 +25,9 @@ public:
     // Box around the posed mesh: each bone's share of the mesh carried by the bone's pose.
     bf::Bounds Bounds() const override;
 
-    // Matrix of bone i (world * inverse bind); identity pose for a missing bone. out holds at
-    // most kMaxBones entries.
-    void ComputeSkinMatrices(std::vector<Matrix4>& out) const;
+    // Matrix of bone i (world * inverse bind); the root bone's for a missing bone. Writes at most
+    // min(max, kMaxBones) matrices and returns how many.
+    int WriteSkinMatrices(Matrix4* out, int max) const;
 
     // Recomputes the per-bone boxes after mesh or bind matrices change (done lazily otherwise).
     void RefreshBoneBounds() const;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/render/ResourceId.h"
 
 namespace bf {
 
@@ -24,6 +25,7 @@ public:
     std::string name;
     TextureFilter filter = TextureFilter::Linear;
     bool repeat = false;  // wrap instead of clamping at the edges
+    bool mipmaps = false; // smoother when drawn small; costly for textures that change often
 
     int Width() const { return width; }
     int Height() const { return height; }
@@ -35,8 +37,10 @@ public:
 
     void MarkChanged() { ++version; }
     uint32_t Version() const { return version; }
+    uint64_t Id() const { return id.Value(); }
 
 private:
+    ResourceId id;
     int width = 0, height = 0;
     std::vector<uint8_t> pixels;
     uint32_t version = 1;
