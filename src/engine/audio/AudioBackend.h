@@ -12,8 +12,8 @@ class AudioClip;
 
 // A voice's sound as the listener hears it, in the listener's frame (x right, y up, z forward).
 struct VoiceParams {
-    float gain = 1;        // every volume and the distance attenuation, multiplied
-    float pitch = 1;       // >= 0
+    float gain = 1;   // every volume and the distance attenuation, multiplied
+    float pitch = 1;  // >= 0
     bool loop = false;
     Vector3 direction{0};  // unit direction to the sound, or zero for "in the head" (2-D)
     Vector3 velocity{0};   // relative velocity scaled by the Doppler level, metres per second

@@ -38,14 +38,14 @@ float AudioClip::Length() const {
     return frequency > 0 ? static_cast<float>(static_cast<double>(Frames()) / frequency) : 0.0f;
 }
 
-std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& path) {
+std::unique_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& path) {
     std::string error;
     auto clip = Load(path, error);
     if (!clip) LogError("{}", error);
     return clip;
 }
 
-std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& path, std::string& error) {
+std::unique_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& path, std::string& error) {
     SF_INFO info{};
     std::unique_ptr<SNDFILE, SndFileCloser> file(sf_open(path.c_str(), SFM_READ, &info));
     if (!file) {
@@ -62,7 +62,8 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& path, st
         return nullptr;
     }
     if (info.frames > kMaxSamples / info.channels) {
-        error = fmt::format("sound '{}' is too long ({} frames)", path.string(), static_cast<long long>(info.frames));
+        error = fmt::format("sound '{}' is too long ({} frames)", path.string(),
+                            static_cast<long long>(info.frames));
         return nullptr;
     }
 
@@ -84,21 +85,23 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& path, st
         error = fmt::format("cannot read sound '{}': {}", path.string(), sf_strerror(file.get()));
         return nullptr;
     }
-    return std::shared_ptr<AudioClip>(
+    return std::unique_ptr<AudioClip>(
         new AudioClip(path.stem().string(), std::move(samples), info.channels, info.samplerate));
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::span<const float> interleaved, int channels,
-                                                  int frequency) {
-    if (channels < 1 || channels > 2 || frequency <= 0 || interleaved.size() % static_cast<size_t>(channels) != 0 ||
+std::unique_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::span<const float> interleaved,
+                                                  int channels, int frequency) {
+    if (channels < 1 || channels > 2 || frequency <= 0 ||
+        interleaved.size() % static_cast<size_t>(channels) != 0 ||
         static_cast<int64_t>(interleaved.size()) > kMaxSamples) {
-        LogError("audio clip '{}': {} samples in {} channels at {} Hz cannot make a clip", name, interleaved.size(),
-                 channels, frequency);
+        LogError("audio clip '{}': {} samples in {} channels at {} Hz cannot make a clip", name,
+                 interleaved.size(), channels, frequency);
         return nullptr;
     }
     std::vector<int16_t> samples(interleaved.size());
     std::transform(interleaved.begin(), interleaved.end(), samples.begin(), ToSample);
-    return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), std::move(samples), channels, frequency));
+    return std::unique_ptr<AudioClip>(
+        new AudioClip(std::move(name), std::move(samples), channels, frequency));
 }
 
 }  // namespace bf

@@ -13,11 +13,11 @@ namespace bf {
 class AudioClip {
 public:
     // Null, with the reason logged, when the file cannot be read or holds more than two channels.
-    static std::shared_ptr<AudioClip> Load(const std::filesystem::path& path);
+    static std::unique_ptr<AudioClip> Load(const std::filesystem::path& path);
     // The same, with the reason returned instead of logged.
-    static std::shared_ptr<AudioClip> Load(const std::filesystem::path& path, std::string& error);
+    static std::unique_ptr<AudioClip> Load(const std::filesystem::path& path, std::string& error);
     // From interleaved samples in [-1, 1] (tests, generated tones). Null, logged, on bad arguments.
-    static std::shared_ptr<AudioClip> FromSamples(std::string name, std::span<const float> interleaved,
+    static std::unique_ptr<AudioClip> FromSamples(std::string name, std::span<const float> interleaved,
                                                   int channels, int frequency);
 
     AudioClip(const AudioClip&) = delete;
@@ -25,7 +25,7 @@ public:
     ~AudioClip();
 
     const std::string& Name() const { return name; }
-    float Length() const;  // seconds at pitch 1
+    float Length() const;                        // seconds at pitch 1
     int Frequency() const { return frequency; }  // frames per second
     int Channels() const { return channels; }
     int64_t Frames() const { return channels ? static_cast<int64_t>(samples.size()) / channels : 0; }

@@ -19,7 +19,9 @@ void Forget(AudioListener* l) {
 
 }  // namespace
 
-AudioListener::~AudioListener() { Forget(this); }
+AudioListener::~AudioListener() {
+    Forget(this);
+}
 
 AudioListener* AudioListener::Active() {
     const auto& list = Listening();
@@ -31,6 +33,8 @@ void AudioListener::OnEnable() {
     Listening().push_back(this);
 }
 
-void AudioListener::OnDisable() { Forget(this); }
+void AudioListener::OnDisable() {
+    Forget(this);
+}
 
 }  // namespace bf

@@ -5,17 +5,12 @@
 
 namespace bf {
 
-template <class T>
-class TypeBuilder;
-
 class AudioListener : public Behaviour {
 public:
     ~AudioListener() override;
 
     // The listener that hears, or null.
     static AudioListener* Active();
-
-    static void Describe(TypeBuilder<AudioListener>& t);
 
     void OnEnable() override;
     void OnDisable() override;

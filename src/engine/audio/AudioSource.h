@@ -26,8 +26,8 @@ public:
     float dopplerLevel = 1;           // 0 = no Doppler shift
     float spread = 0;                 // degrees of the sound's width around its direction, 0..360
     RolloffMode rolloffMode = RolloffMode::Logarithmic;
-    float minDistance = 1;            // metres within which the sound is at full volume
-    float maxDistance = 500;          // metres: silent beyond (linear), stops fading beyond (logarithmic)
+    float minDistance = 1;    // metres within which the sound is at full volume
+    float maxDistance = 500;  // metres: silent beyond (linear), stops fading beyond (logarithmic)
 
     // Starts the main clip from the beginning (restarts it if it plays).
     void Play();

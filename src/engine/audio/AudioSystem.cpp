@@ -25,7 +25,9 @@ void CopyName(char* out, std::string_view name) {
     out[n] = '\0';
 }
 
-float SafeRate(float pitch) { return std::isfinite(pitch) ? std::fabs(pitch) : 1.0f; }
+float SafeRate(float pitch) {
+    return std::isfinite(pitch) ? std::fabs(pitch) : 1.0f;
+}
 
 struct ListenerPose {
     Vector3 position;
@@ -46,7 +48,8 @@ std::unique_ptr<AudioSystem> AudioSystem::Create(AudioMode mode, const AudioSyst
         std::string deviceName, error;
         if (auto backend = CreateOpenAlBackend(options, deviceName, error)) {
             std::string name = (mode == AudioMode::Loopback ? "OpenAL loopback: " : "OpenAL: ") + deviceName;
-            return std::unique_ptr<AudioSystem>(new AudioSystem(std::move(backend), mode, std::move(name), d));
+            return std::unique_ptr<AudioSystem>(
+                new AudioSystem(std::move(backend), mode, std::move(name), d));
         }
         LogWarning("{}; the game runs without sound", error);
     }
@@ -54,8 +57,9 @@ std::unique_ptr<AudioSystem> AudioSystem::Create(AudioMode mode, const AudioSyst
         new AudioSystem(std::make_unique<NullBackend>(d.voices), AudioMode::Null, "null", d));
 }
 
-AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> b, AudioMode m, std::string name, const AudioSystemDef& def) :
-    backend(std::move(b)), mode(m), backendName(std::move(name)) {
+AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> b, AudioMode m, std::string name,
+                         const AudioSystemDef& def)
+    : backend(std::move(b)), mode(m), backendName(std::move(name)) {
     if (mode == AudioMode::Loopback) outputFrequency = def.loopbackFrequency;
     voices.resize(static_cast<size_t>(backend->Voices()));
     playCapacity = static_cast<size_t>(def.playRecordCapacity);
@@ -69,7 +73,9 @@ AudioSystem::~AudioSystem() {
     if (instance == this) instance = nullptr;
 }
 
-AudioSystem* AudioSystem::Instance() { return instance; }
+AudioSystem* AudioSystem::Instance() {
+    return instance;
+}
 
 void AudioSystem::SetMasterVolume(float volume) {
     masterVolume = std::isfinite(volume) ? std::max(volume, 0.0f) : 1.0f;
@@ -87,7 +93,8 @@ void AudioSystem::SetPaused(bool value) {
 }
 
 int AudioSystem::ActiveVoiceCount() const {
-    return static_cast<int>(std::count_if(voices.begin(), voices.end(), [](const Voice& v) { return v.active; }));
+    return static_cast<int>(
+        std::count_if(voices.begin(), voices.end(), [](const Voice& v) { return v.active; }));
 }
 
 bool AudioSystem::RenderSamples(float* out, int frames) {
@@ -161,7 +168,9 @@ int AudioSystem::StartVoice(AudioSource& source, const AudioClip& clip, bool one
     return index;
 }
 
-void AudioSystem::Play(AudioSource& source) { StartVoice(source, *source.clip, false, 1.0f); }
+void AudioSystem::Play(AudioSource& source) {
+    StartVoice(source, *source.clip, false, 1.0f);
+}
 
 void AudioSystem::PlayOneShot(AudioSource& source, const AudioClip& clip, float volumeScale) {
     StartVoice(source, clip, true, volumeScale);
@@ -218,8 +227,10 @@ void AudioSystem::ClipDestroyed(const AudioClip& clip) {
     backend->ClipDestroyed(clip);
 }
 
-void AudioSystem::Record(const AudioSource& source, const AudioClip& clip, float pitch, float volume, bool oneShot) {
-    if (plays.size() >= playCapacity) plays.erase(plays.begin(), plays.begin() + static_cast<long>(playCapacity / 2));
+void AudioSystem::Record(const AudioSource& source, const AudioClip& clip, float pitch, float volume,
+                         bool oneShot) {
+    if (plays.size() >= playCapacity)
+        plays.erase(plays.begin(), plays.begin() + static_cast<long>(playCapacity / 2));
     PlayRecord& r = plays.emplace_back();
     CopyName(r.clip, clip.Name());
     CopyName(r.source, source.Owner().Name());
@@ -279,7 +290,8 @@ VoiceParams AudioSystem::Params(Voice& v, float dt) {
         const float length = Magnitude(mixed);
         if (length > 1e-4f) p.direction = mixed / length;
         const float doppler = std::isfinite(s.dopplerLevel) ? std::max(s.dopplerLevel, 0.0f) : 0.0f;
-        p.velocity = ClampMagnitude(toEar * (velocity - listenerVelocity) * (doppler * blend), kMaxDopplerSpeed);
+        p.velocity =
+            ClampMagnitude(toEar * (velocity - listenerVelocity) * (doppler * blend), kMaxDopplerSpeed);
     }
     return p;
 }

@@ -38,10 +38,10 @@ struct PlayRecord {
     static constexpr size_t kNameSize = 48;  // longer names are cut
     char clip[kNameSize] = {};
     char source[kNameSize] = {};  // name of the source's scene object
-    float pitch = 1;               // as started
-    float volume = 1;              // the source's volume times the one-shot's volume scale
-    double time = 0;               // game time of the play, seconds
-    double realTime = 0;           // unscaled time of the play, seconds
+    float pitch = 1;              // as started
+    float volume = 1;             // the source's volume times the one-shot's volume scale
+    double time = 0;              // game time of the play, seconds
+    double realTime = 0;          // unscaled time of the play, seconds
     bool oneShot = false;
 
     std::string_view ClipName() const { return clip; }

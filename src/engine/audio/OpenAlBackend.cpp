@@ -22,10 +22,11 @@ constexpr float kSpeedOfSound = 343.3f;
 
 class OpenAlBackend final : public AudioBackend {
 public:
-    OpenAlBackend(ALCdevice* device, ALCcontext* context, bool loopback) :
-        device(device), context(context), loopback(loopback) {
+    OpenAlBackend(ALCdevice* device, ALCcontext* context, bool loopback)
+        : device(device), context(context), loopback(loopback) {
         if (loopback)
-            render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(device, "alcRenderSamplesSOFT"));
+            render =
+                reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(device, "alcRenderSamplesSOFT"));
     }
 
     ~OpenAlBackend() override {
@@ -180,7 +181,8 @@ std::unique_ptr<AudioBackend> CreateOpenAlBackend(const OpenAlOptions& options, 
             error = "OpenAL has no loopback device";
             return nullptr;
         }
-        auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+            alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
         auto supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
             alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
         device = open ? open(nullptr) : nullptr;
@@ -194,13 +196,19 @@ std::unique_ptr<AudioBackend> CreateOpenAlBackend(const OpenAlOptions& options, 
             alcCloseDevice(device);
             return nullptr;
         }
-        attributes = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                      ALC_FREQUENCY, options.loopbackFrequency, 0};
+        attributes = {ALC_FORMAT_CHANNELS_SOFT,
+                      ALC_STEREO_SOFT,
+                      ALC_FORMAT_TYPE_SOFT,
+                      ALC_FLOAT_SOFT,
+                      ALC_FREQUENCY,
+                      options.loopbackFrequency,
+                      0};
     } else {
         device = alcOpenDevice(options.device.empty() ? nullptr : options.device.c_str());
         if (!device) {
-            error = options.device.empty() ? std::string("no sound device could be opened")
-                                           : fmt::format("the sound device '{}' could not be opened", options.device);
+            error = options.device.empty()
+                        ? std::string("no sound device could be opened")
+                        : fmt::format("the sound device '{}' could not be opened", options.device);
             return nullptr;
         }
     }

@@ -1,28 +1,16 @@
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <fstream>
 #include <vector>
 
-#include "TestPaths.h"
+#include "AudioTestSupport.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 
 namespace bf {
 namespace {
 
-void WriteWav(const std::filesystem::path& path, int channels, int rate, int frames) {
-    SF_INFO info{};
-    info.channels = channels;
-    info.samplerate = rate;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
-    std::vector<float> samples(static_cast<size_t>(frames * channels));
-    for (size_t i = 0; i < samples.size(); ++i) samples[i] = (i % 2) ? 0.25f : -0.25f;
-    sf_writef_float(f, samples.data(), frames);
-    sf_close(f);
-}
+using test::WriteWav;
 
 struct WavCase {
     int channels, rate, frames;
@@ -31,7 +19,8 @@ struct WavCase {
 
 TEST(AudioClip, LoadsWavWithItsLengthRateAndChannels) {
     test::TempDir dir;
-    for (const WavCase c : {WavCase{1, 22050, 11025, 0.5f}, WavCase{2, 44100, 66150, 1.5f}, WavCase{1, 8000, 0, 0}}) {
+    for (const WavCase c :
+         {WavCase{1, 22050, 11025, 0.5f}, WavCase{2, 44100, 66150, 1.5f}, WavCase{1, 8000, 0, 0}}) {
         const auto path = dir.Path() / "zombie_groan_1.wav";
         WriteWav(path, c.channels, c.rate, c.frames);
         std::string error;
@@ -55,9 +44,9 @@ TEST(AudioClip, UnreadableFilesFailWithTheirPath) {
     const auto surround = dir.Path() / "surround.wav";
     WriteWav(surround, 6, 44100, 100);
 
-    for (const auto& [path, reason] : {std::pair{dir.Path() / "missing.wav", "cannot read sound"},
-                                       std::pair{garbage, "cannot read sound"},
-                                       std::pair{surround, "has 6 channels"}}) {
+    for (const auto& [path, reason] :
+         {std::pair{dir.Path() / "missing.wav", "cannot read sound"}, std::pair{garbage, "cannot read sound"},
+          std::pair{surround, "has 6 channels"}}) {
         std::string error;
         EXPECT_EQ(AudioClip::Load(path, error), nullptr);
         EXPECT_NE(error.find(path.string()), std::string::npos) << error;

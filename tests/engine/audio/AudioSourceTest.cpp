@@ -54,8 +54,8 @@ struct TimingCase {
 };
 
 TEST_P(AudioSourceModes, SoundsEndAfterLengthOverPitch) {
-    for (const TimingCase c : {TimingCase{1, false, 0.5f}, TimingCase{2, false, 0.25f}, TimingCase{0.5f, true, 1.0f},
-                               TimingCase{-2, true, 0.25f}}) {
+    for (const TimingCase c : {TimingCase{1, false, 0.5f}, TimingCase{2, false, 0.25f},
+                               TimingCase{0.5f, true, 1.0f}, TimingCase{-2, true, 0.25f}}) {
         SCOPED_TRACE(testing::Message() << "pitch " << c.pitch << (c.oneShot ? " one-shot" : " main"));
         AudioSource& s = w.Source("s");
         s.pitch = c.pitch;
@@ -164,10 +164,11 @@ TEST(AudioSource, DistanceGainByRolloff) {
         RolloffMode mode;
         float distance, gain;
     };
-    for (const Case c : {Case{RolloffMode::Linear, 0, 1}, Case{RolloffMode::Linear, 6, 1},
-                         Case{RolloffMode::Linear, 9, 0.5f}, Case{RolloffMode::Linear, 12, 0},
-                         Case{RolloffMode::Linear, 100, 0}, Case{RolloffMode::Logarithmic, 3, 1},
-                         Case{RolloffMode::Logarithmic, 9, 6.0f / 9}, Case{RolloffMode::Logarithmic, 50, 0.5f}})
+    for (const Case c :
+         {Case{RolloffMode::Linear, 0, 1}, Case{RolloffMode::Linear, 6, 1},
+          Case{RolloffMode::Linear, 9, 0.5f}, Case{RolloffMode::Linear, 12, 0},
+          Case{RolloffMode::Linear, 100, 0}, Case{RolloffMode::Logarithmic, 3, 1},
+          Case{RolloffMode::Logarithmic, 9, 6.0f / 9}, Case{RolloffMode::Logarithmic, 50, 0.5f}})
         EXPECT_FLOAT_EQ(DistanceGain(c.mode, 6, 12, c.distance), c.gain)
             << (c.mode == RolloffMode::Linear ? "linear " : "log ") << c.distance;
 }
