@@ -1,0 +1,71 @@
+// Writes the characters (skinned, with clips and a clip sidecar) and the scenery meshes.
+// Usage: bf_modelgen <sources folder> <output folder>
+#include "common/Error.h"
+#include "common/Json.h"
+#include "models/ClipLibrary.h"
+#include "models/GltfOut.h"
+#include "models/Look.h"
+#include "models/Scenery.h"
+#include "models/Skeleton.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using namespace bf::assetgen;
+
+namespace {
+
+void Generate(const fs::path& sources, const fs::path& out) {
+    Skeleton skeleton = LoadSkeleton(JsonNode::Load(sources / "skeleton.json"));
+
+    ClipLibrary library;
+    for (const auto& entry : fs::directory_iterator(sources / "clips")) {
+        if (entry.path().extension() == ".json") library.Load(JsonNode::Load(entry.path()), entry.path().stem().string());
+    }
+
+    JsonNode body = JsonNode::Load(sources / "body.json");
+    fs::create_directories(out / "scenery");
+    for (const auto& entry : fs::directory_iterator(sources / "looks")) {
+        if (entry.path().extension() != ".json") continue;
+        JsonNode source = JsonNode::Load(entry.path());
+        Look look = BuildLook(source, body, skeleton);
+        std::vector<SampledClip> clips;
+        for (const auto& [name, reference] : look.clips) {
+            if (!library.Has(reference)) source["clips"][name.c_str()].Fail("no clip \"" + reference + "\"");
+            clips.push_back(library.Sample(reference, name, skeleton));
+        }
+        std::string stem = entry.path().stem().string();
+        WriteCharacter(out / (stem + ".gltf"), look, skeleton, clips);
+        WriteClipSidecar(out / (stem + ".clips.json"), stem + ".gltf", clips);
+    }
+
+    JsonNode scenery = JsonNode::Load(sources / "scenery.json");
+    scenery.CheckKeys({"items"});
+    JsonNode items = scenery["items"];
+    items.ExpectObject();
+    for (const auto& item : items.Value().items()) {
+        SceneryItem built = BuildScenery(items[item.key().c_str()]);
+        WriteStatic(out / "scenery" / (item.key() + ".gltf"), built.node, built.mesh);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <sources folder> <output folder>\n", argv[0]);
+        return 2;
+    }
+    try {
+        Generate(argv[1], argv[2]);
+        WriteTextFile(fs::path(argv[2]) / "models.stamp", "generated\n");
+    } catch (const GenError& e) {
+        std::fprintf(stderr, "models: %s\n", e.what());
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "models: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
