@@ -17,6 +17,9 @@ using namespace bf::assetgen;
 namespace {
 
 void Generate(const fs::path& sources, const fs::path& out) {
+    // A stamp left by an earlier run must not vouch for this one.
+    std::error_code ignored;
+    fs::remove(out / "models.stamp", ignored);
     Skeleton skeleton = LoadSkeleton(JsonNode::Load(sources / "skeleton.json"));
 
     ClipLibrary library;
