@@ -37,14 +37,9 @@ Scene* Scene::Active() { return activeScene; }
 void Scene::SetActive(Scene* scene) { activeScene = scene; }
 
 SceneObject& Scene::NewObject(std::string objectName, Transform* parent, const TypeInfo* transformType) {
-    std::unique_ptr<Transform> t;
-    if (transformType && transformType->isTransform && transformType->create) {
-        // Built on a plain transform first; Attach swaps it for the rect.
-        t = std::make_unique<Transform>();
-    } else {
-        t = std::make_unique<Transform>();
-    }
-    auto object = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(objectName), std::move(t)));
+    // Built on a plain transform; a transform type (UIRect) then takes its place.
+    auto object = std::unique_ptr<SceneObject>(
+        new SceneObject(*this, std::move(objectName), std::make_unique<Transform>()));
     SceneObject& o = *object;
     objects.push_back(std::move(object));
     if (transformType && transformType->isTransform && transformType->create) transformType->create(o);
@@ -69,8 +64,28 @@ SceneObject& Scene::BeginConstruction(std::string objectName, Transform* parent,
 }
 
 void Scene::EndConstruction(SceneObject& root) {
-    ForSubtree(root, [](SceneObject& o) { o.underConstruction = false; });
-    root.RefreshActivation();
+    SceneObject* roots[] = {&root};
+    EndConstruction(roots);
+}
+
+void Scene::EndConstruction(std::span<SceneObject* const> roots) {
+    for (SceneObject* root : roots) ForSubtree(*root, [](SceneObject& o) { o.underConstruction = false; });
+    RefreshActivation(roots);
+}
+
+void Scene::RefreshActivation(std::span<SceneObject* const> roots) {
+    const size_t start = activationScratch.size();
+    for (SceneObject* root : roots) root->ComputeActivation(activationScratch);
+    const size_t end = activationScratch.size();
+    // Handles first: a hook may destroy objects further down the list.
+    std::vector<Handle>& handles = activationHandles;
+    const size_t handleStart = handles.size();
+    for (size_t i = start; i < end; ++i) handles.push_back(activationScratch[i]->GetHandle());
+    for (size_t i = 0; i < end - start; ++i) {
+        if (auto* o = static_cast<SceneObject*>(Object::Resolve(handles[handleStart + i]))) o->RunActivationHooks();
+    }
+    handles.resize(handleStart);
+    activationScratch.resize(start);
 }
 
 std::vector<SceneObject*> Scene::RootObjects() const {

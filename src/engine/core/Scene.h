@@ -2,6 +2,7 @@
 // A scene owns its objects, the lists of behaviours per hook, its routines, delayed calls and
 // the per-scene services of engine systems (physics world, ...).
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -41,6 +42,10 @@ public:
     SceneObject& BeginConstruction(std::string objectName, Transform* parent = nullptr,
                                    const TypeInfo* transformType = nullptr);
     void EndConstruction(SceneObject& root);
+    // Several trees at once (a scene load): every object is active before any hook runs.
+    void EndConstruction(std::span<SceneObject* const> roots);
+    // Brings activation and hooks up to date for these trees.
+    void RefreshActivation(std::span<SceneObject* const> roots);
 
     // Destroyed at the end of the frame (OnDisable, OnDestroy, then freed).
     void Destroy(Object* object);
@@ -153,6 +158,8 @@ private:
     std::vector<DelayedCall> newDelayedCalls;
     bool runningCalls = false;
     std::vector<Handle> destroyQueue;
+    std::vector<SceneObject*> activationScratch;  // shared by nested refreshes, as a stack
+    std::vector<Handle> activationHandles;
     std::vector<Handle> flushBatch;
     std::unordered_map<std::type_index, std::unique_ptr<SceneService>> services;
     uint64_t creationCounter = 0;

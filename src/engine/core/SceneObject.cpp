@@ -73,25 +73,30 @@ void SceneObject::Attach(std::unique_ptr<Component> component, const TypeInfo& t
     if (auto* b = dynamic_cast<Behaviour*>(added)) b->RefreshLive();
 }
 
-void SceneObject::RefreshActivation() {
+void SceneObject::ComputeActivation(std::vector<SceneObject*>& changed) {
     if (underConstruction) return;
     const Transform* parent = transform->Parent();
     const bool now = activeSelf && (!parent || parent->Owner().activeInHierarchy) && !destroyRequested;
-    const bool changed = now != activeInHierarchy;
-    activeInHierarchy = now;
-    if (changed) {
-        for (size_t i = 0; i < components.size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(components[i].get());
-            if (!b) continue;
-            if (!now) b->StopAllRoutines();
-            b->RefreshLive();
-            // A hook may have changed this object's state again: the newer call has done the work.
-            if (activeInHierarchy != now) return;
-        }
+    if (now != activeInHierarchy) {
+        activeInHierarchy = now;
+        changed.push_back(this);
     }
-    for (size_t i = 0; i < transform->children.size(); ++i) transform->children[i]->Owner().RefreshActivation();
+    for (size_t i = 0; i < transform->children.size(); ++i) transform->children[i]->Owner().ComputeActivation(changed);
 }
 
+void SceneObject::RunActivationHooks() {
+    for (size_t i = 0; i < components.size(); ++i) {
+        auto* b = dynamic_cast<Behaviour*>(components[i].get());
+        if (!b) continue;
+        if (!activeInHierarchy) b->StopAllRoutines();
+        b->RefreshLive();
+    }
+}
+
+void SceneObject::RefreshActivation() {
+    SceneObject* self = this;
+    scene->RefreshActivation(std::span<SceneObject* const>(&self, 1));
+}
 void SceneObject::RemoveComponent(Component& c) {
     auto it = std::find_if(components.begin(), components.end(), [&](const auto& p) { return p.get() == &c; });
     if (it != components.end()) components.erase(it);

@@ -97,6 +97,10 @@ private:
     void Attach(std::unique_ptr<Component> component, const TypeInfo& type);
     // Recomputes activeInHierarchy for this subtree and runs OnCreate/OnEnable/OnDisable.
     void RefreshActivation();
+    // First pass: the new state of every object in the subtree, changed ones collected.
+    void ComputeActivation(std::vector<SceneObject*>& changed);
+    // Second pass: the behaviours' hooks, now that the whole tree knows its state.
+    void RunActivationHooks();
     void RemoveComponent(Component& c);
 
     std::string name;

@@ -273,8 +273,8 @@ void SceneBuilder::Finish() {
     }
     for (const auto& f : files) f->SetPathParts({});
     pending.clear();
-    // Each root's hooks run once its whole tree (and every other root) has its fields.
-    for (SceneObject* root : roots) scene.EndConstruction(*root);
+    // Hooks run once every tree has its fields and every object knows it is active.
+    scene.EndConstruction(roots);
     roots.clear();
 }
 

@@ -287,3 +287,34 @@ TEST(Objects, SetParentKeepsWorldPose) {
 
 }  // namespace
 }  // namespace bf
+
+namespace bf {
+namespace {
+
+// Looks around when created: what it finds shows which objects were already active.
+struct Looker : Behaviour {
+    size_t childrenSeen = 0;
+    bool otherRootSeen = false;
+    void OnCreate() override {
+        childrenSeen = FindAllInChildren<test::Probe>().size();
+        otherRootSeen = FindFirst<test::Probe>() != nullptr;
+    }
+};
+
+TEST(Lifecycle, WholeTreesAreActiveBeforeAnyHookRuns) {
+    test::World world;
+    Scene& scene = world.GetScene();
+    SceneObject& rootA = scene.BeginConstruction("a");
+    auto& looker = rootA.AddComponent<Looker>();
+    SceneObject& child = scene.BeginConstruction("child", &rootA.GetTransform());
+    child.AddComponent<test::Probe>();
+    SceneObject& rootB = scene.BeginConstruction("b");
+    rootB.AddComponent<test::Probe>();
+    SceneObject* roots[] = {&rootA, &rootB};
+    scene.EndConstruction(roots);
+    EXPECT_EQ(looker.childrenSeen, 1u);
+    EXPECT_TRUE(looker.otherRootSeen);
+}
+
+}  // namespace
+}  // namespace bf
