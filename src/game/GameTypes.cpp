@@ -1,1 +1,9 @@
-// Registration of the game's types with the engine, one function per module.
+#include "game/GameTypes.h"
+
+#include "engine/data/TypeRegistry.h"
+
+namespace bf {
+
+void RegisterGameTypes(TypeRegistry& registry) { RegisterCoreGameTypes(registry); }
+
+}  // namespace bf

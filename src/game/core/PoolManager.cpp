@@ -1,0 +1,105 @@
+#include "game/core/PoolManager.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/data/Instantiate.h"
+#include "engine/data/Template.h"
+
+namespace bf {
+
+PoolManager* PoolManager::Instance() { return instance.Get(); }
+
+PoolManager& PoolManager::Get() {
+    if (PoolManager* live = instance.Get(); live && !live->IsDestroyRequested()) return *live;
+    PoolManager& made = Scene::Active()->CreateObject("PoolManager").AddComponent<PoolManager>();
+    instance = &made;
+    return made;
+}
+
+SceneObject* PoolManager::Create(const Template* prototype, const Vector3& position) {
+    return Create(prototype, position, Quaternion(1, 0, 0, 0));
+}
+
+SceneObject* PoolManager::Create(const Template* prototype, const Vector3& position, const Quaternion& rotation) {
+    if (!prototype) {
+        LogError("PoolManager.Create: no template given");
+        return nullptr;
+    }
+    return Get().Take(prototype, position, rotation, [](const void* key) {
+        return Instantiate(*static_cast<const Template*>(key), *Scene::Active());
+    });
+}
+
+SceneObject* PoolManager::Create(SceneObject* original, const Vector3& position, const Quaternion& rotation) {
+    if (!original) {
+        LogError("PoolManager.Create: no template given");
+        return nullptr;
+    }
+    return Get().Take(original, position, rotation, [](const void* key) {
+        return Instantiate(*static_cast<const SceneObject*>(key));
+    });
+}
+
+SceneObject* PoolManager::Take(const void* key, const Vector3& position, const Quaternion& rotation,
+                               SceneObject* (*make)(const void* key)) {
+    auto& list = templateInstances[key];
+    for (const Ref<SceneObject>& ref : list) {
+        SceneObject* candidate = ref.Get();
+        // Instances destroyed behind the pool's back read null and are skipped.
+        if (!candidate || candidate->IsDestroyRequested() || candidate->ActiveSelf()) continue;
+        candidate->GetTransform().SetPosition(position);
+        candidate->GetTransform().SetRotation(rotation);
+        candidate->SetActive(true);
+        Prepare(*candidate, position, rotation);
+        return candidate;
+    }
+    SceneObject* made = make(key);
+    if (!made) return nullptr;
+    list.emplace_back(made);
+    made->SetName(made->Name() + std::to_string(list.size()));
+    std::vector<IPool*> hooks;
+    made->FindAllInChildren<IPool>(hooks, false);
+    auto& cached = instanceHooks[made->GetHandle()];
+    for (IPool* h : hooks) cached.emplace_back(h);
+    made->GetTransform().SetPosition(position);
+    made->GetTransform().SetRotation(rotation);
+    Prepare(*made, position, rotation);
+    return made;
+}
+
+void PoolManager::Prepare(SceneObject& instance, const Vector3&, const Quaternion&) {
+    auto it = instanceHooks.find(instance.GetHandle());
+    if (it == instanceHooks.end()) return;
+    for (const Ref<IPool>& hook : it->second) {
+        IPool* h = hook.Get();
+        if (!h) continue;
+        try {
+            h->OnTakeFromPool();
+        } catch (const std::exception& e) {
+            LogError("OnTakeFromPool on '{}' failed: {}", instance.Name(), e.what());
+        }
+    }
+}
+
+void PoolManager::Erase(SceneObject* object) {
+    if (!object) return;
+    PoolManager& pool = Get();
+    if (pool.IsPooled(*object)) {
+        object->SetActive(false);
+        return;
+    }
+    Destroy(object);
+}
+
+bool PoolManager::IsPooled(const SceneObject& object) const {
+    return instanceHooks.count(object.GetHandle()) > 0;
+}
+
+const std::vector<Ref<SceneObject>>* PoolManager::InstancesOf(const void* key) const {
+    auto it = templateInstances.find(key);
+    return it == templateInstances.end() ? nullptr : &it->second;
+}
+
+}  // namespace bf
