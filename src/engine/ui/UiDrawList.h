@@ -4,23 +4,18 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/Color.h"
-#include "engine/core/Math.h"
+#include "engine/render/RenderOverlay.h"
 
 namespace bf {
 
 class Texture;
 
-struct UiDrawVertex {
-    Vector2 position;  // screen pixels
-    Vector2 uv;
-    Color32 color;
-};
+using UiDrawVertex = OverlayVertex;
 
 struct UiDrawBatch {
     const Texture* texture = nullptr;  // null: plain colour
-    uint32_t firstIndex = 0;
-    uint32_t indexCount = 0;
+    uint32_t firstVertex = 0, vertexCount = 0;
+    uint32_t firstIndex = 0, indexCount = 0;  // indices count from the batch's first vertex
 };
 
 struct UiDrawList {

@@ -1,6 +1,8 @@
 #include "engine/ui/UiSystem.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/input/Screen.h"
 #include "engine/ui/Canvas.h"
 
@@ -13,6 +15,29 @@ UiSystem::UiSystem() {
 }
 
 UiSystem::~UiSystem() = default;
+
+// The render system outlives every scene; registering per scene keeps the two free of any
+// order of destruction between engine systems.
+void UiSystem::AttachToRenderer() {
+    if (overlayHost) return;
+    Engine* engine = Engine::Current();
+    overlayHost = engine ? engine->GetSystem<RenderSystem>() : nullptr;
+    if (overlayHost) overlayHost->AddOverlay(this, 100);
+}
+
+void UiSystem::DetachFromRenderer() {
+    if (overlayHost) overlayHost->RemoveOverlay(this);
+    overlayHost = nullptr;
+}
+
+void UiSystem::SceneCreated(Scene&) { AttachToRenderer(); }
+
+void UiSystem::DrawOverlay(OverlayCanvas& canvas) {
+    for (const UiDrawBatch& b : drawList.batches) {
+        canvas.DrawTriangles(b.texture, {drawList.vertices.data() + b.firstVertex, b.vertexCount},
+                             {drawList.indices.data() + b.firstIndex, b.indexCount});
+    }
+}
 
 void UiSystem::Layout(Scene& scene) {
     const Vector2 screen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
@@ -31,11 +56,15 @@ void UiSystem::SampleInput() {
     router.Route(*scene);
 }
 
-void UiSystem::UpdateVisibility(Scene& scene) { BuildDrawList(scene); }
+void UiSystem::UpdateVisibility(Scene& scene) {
+    AttachToRenderer();  // in case the render system was added after this one
+    BuildDrawList(scene);
+}
 
 void UiSystem::BuildDrawList(Scene& scene) { renderer.Build(scene, drawList); }
 
 void UiSystem::SceneUnloading(Scene&) {
+    DetachFromRenderer();
     router.Reset();
     drawList.Clear();
 }

@@ -5,20 +5,26 @@
 // the post-processed view. Headless runs build the same list.
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Math.h"
+#include "engine/render/RenderOverlay.h"
 #include "engine/ui/PointerRouter.h"
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiRenderer.h"
 
 namespace bf {
 
-class UiSystem : public EngineSystem {
+class RenderSystem;
+
+class UiSystem : public EngineSystem, public IRenderOverlay {
 public:
     UiSystem();
     ~UiSystem() override;
 
     void SampleInput() override;
     void UpdateVisibility(Scene& scene) override;
+    void SceneCreated(Scene& scene) override;
     void SceneUnloading(Scene& scene) override;
+    // Draws the last built draw list (the render system calls it after post-processing).
+    void DrawOverlay(OverlayCanvas& canvas) override;
 
     // Fits every root canvas of the scene to the screen (Screen::Width/Height).
     static void Layout(Scene& scene);
@@ -29,6 +35,11 @@ public:
     const UiDrawList& DrawList() const { return drawList; }
 
 private:
+    // Joins the engine's render system, if it has one, as an overlay.
+    void AttachToRenderer();
+    void DetachFromRenderer();
+
+    RenderSystem* overlayHost = nullptr;  // registered with while a scene is loaded
     PointerRouter router;
     UiRenderer renderer;
     UiDrawList drawList;
