@@ -1,0 +1,164 @@
+// One physics step: scene poses into Bullet, the step, poses back, then the begun contacts.
+#include <algorithm>
+
+#include "engine/core/SceneObject.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/WorldImpl.h"
+
+namespace bf::physics {
+namespace {
+
+// Where the body's Bullet frame is when its object stands at position/rotation.
+btTransform PoseAt(const BodyNode& b, const Vector3& position, const Quaternion& rotation) {
+    return ToBt(position + rotation * (b.bakedScale * b.comLocal), rotation);
+}
+
+}  // namespace
+
+void WorldImpl::Step(float dt) {
+    if (!(dt > 0)) return;
+    touching.clear();
+    SyncJoints();
+    SyncStatics();
+    SyncBodies(dt);
+    world.stepSimulation(dt, 0);
+    SweepContinuous(dt);
+    CollectManifolds();
+    CorrectFlight(dt);
+    WriteBack();
+    FindEnters();
+    Dispatch();
+}
+
+void WorldImpl::SyncStatics() {
+    for (size_t i = 0; i < statics.size(); ++i) {
+        ColliderNode& n = *statics[i];
+        const Transform& t = n.collider->GetTransform();
+        if (t.ChangeCount() == n.seenChange) continue;
+        n.seenChange = t.ChangeCount();
+        if (t.LossyScale() != n.bakedScale) {
+            // A new shape: take the object out so that no pair keeps the old one.
+            world.removeCollisionObject(n.object.get());
+            n.BuildShape();
+            n.object->setWorldTransform(n.WorldPose());
+            world.addCollisionObject(n.object.get(), GroupOf(n.Layer()), MaskOf(settings, n.Layer()));
+            continue;
+        }
+        n.object->setWorldTransform(n.WorldPose());
+        world.updateSingleAabb(n.object.get());
+    }
+}
+
+void WorldImpl::SyncFollowers(BodyNode& b) {
+    const btTransform& pose = b.rb->getWorldTransform();
+    for (ColliderNode* t : b.triggers) {
+        t->object->setWorldTransform(pose * t->localToBody);
+        if (!b.body->IsKinematic()) world.updateSingleAabb(t->object.get());
+    }
+}
+
+void WorldImpl::SyncBodies(float dt) {
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        BodyNode& n = *bodies[i];
+        if (!n.inWorld) continue;
+        btRigidBody& rb = *n.rb;
+        const Transform& t = n.body->GetTransform();
+        const bool changed = t.ChangeCount() != n.seenChange;
+        const bool move = n.movePosition || n.moveRotation;
+        if (!changed && !move) {
+            if (!n.body->IsKinematic()) {
+                n.preStepPose = rb.getWorldTransform();
+                n.preStepVelocity = rb.getLinearVelocity();
+            }
+            continue;
+        }
+        if (changed) {
+            n.seenChange = t.ChangeCount();
+            if (t.LossyScale() != n.bakedScale) {
+                RebuildBody(n);
+            } else {
+                const btTransform pose = n.PoseFromTransform();
+                rb.setWorldTransform(pose);
+                if (!n.body->IsKinematic()) {
+                    // Placed by code: a teleport, not a motion.
+                    rb.setInterpolationWorldTransform(pose);
+                    rb.activate(true);
+                }
+                // Parts on child objects that moved on their own.
+                if (n.parts.size() > 1 || (n.parts.size() == 1 && n.parts[0]->childIndex >= 0)) {
+                    const btTransform inverse = pose.inverse();
+                    for (ColliderNode* p : n.parts) {
+                        const Transform& pt = p->collider->GetTransform();
+                        if (&pt == &t || pt.ChangeCount() == p->seenChange || p->childIndex < 0) continue;
+                        p->seenChange = pt.ChangeCount();
+                        p->localToBody = inverse * p->WorldPose();
+                        n.compound->updateChildTransform(p->childIndex, p->localToBody);
+                    }
+                }
+            }
+        }
+        if (move) {
+            const btTransform from = rb.getWorldTransform();
+            const Vector3 position = n.movePosition ? n.targetPosition : t.Position();
+            const Quaternion rotation = n.moveRotation ? n.targetRotation : t.Rotation();
+            const bool kinematic = n.body->IsKinematic();
+            const btTransform to = SweepMove(n, from, PoseAt(n, position, rotation), !kinematic, dt);
+            rb.setWorldTransform(to);
+            if (!kinematic) {
+                rb.setInterpolationWorldTransform(to);
+                rb.activate(true);
+            }
+            n.moved = true;
+            n.movePosition = n.moveRotation = false;
+        }
+        if (!n.body->IsKinematic()) {
+            n.preStepPose = rb.getWorldTransform();
+            n.preStepVelocity = rb.getLinearVelocity();
+        }
+        if (!n.triggers.empty()) SyncFollowers(n);
+    }
+}
+
+// Bullet integrates x += (v + g dt) dt, which drops a thrown body g dt t / 2 below its parabola
+// (10 cm after a second). Bodies in free flight get the missing half step back, so that their
+// path is the ballistic one; bodies touching something or held by joints are left to the solver.
+void WorldImpl::CorrectFlight(float dt) {
+    for (BodyNode* n : bodies) {
+        const bool wasInContact = n->inContact;
+        n->inContact = false;
+        if (!n->inWorld || wasInContact || n->body->IsKinematic() || !n->body->UseGravity()) continue;
+        btRigidBody& rb = *n->rb;
+        if (!rb.isActive() || rb.getHitFraction() < 1 || rb.getNumConstraintRefs() > 0) continue;
+        btTransform pose = rb.getWorldTransform();
+        pose.setOrigin(pose.getOrigin() - rb.getGravity() * (0.5f * dt * dt));
+        rb.setWorldTransform(pose);
+        rb.setInterpolationWorldTransform(pose);
+    }
+}
+
+void WorldImpl::WriteBack() {
+    writeBack.clear();
+    for (BodyNode* n : bodies) {
+        if (!n->inWorld) continue;
+        if (n->moved || (!n->body->IsKinematic() && n->rb->isActive())) {
+            n->depth = HierarchyDepth(n->body->GetTransform());
+            writeBack.push_back(n);
+        }
+    }
+    // Parents first: a child's world pose is set after its parent's has moved.
+    std::sort(writeBack.begin(), writeBack.end(), [](const BodyNode* a, const BodyNode* b) { return a->depth < b->depth; });
+    for (BodyNode* n : writeBack) {
+        const btTransform& pose = n->rb->getWorldTransform();
+        const Quaternion rotation = FromBt(pose.getRotation());
+        const Vector3 position = FromBt(pose.getOrigin()) - rotation * (n->bakedScale * n->comLocal);
+        n->body->GetTransform().SetPositionAndRotation(position, rotation);
+        if (!n->triggers.empty() && !n->body->IsKinematic()) SyncFollowers(*n);
+    }
+    for (BodyNode* n : writeBack) {
+        n->seenChange = n->body->GetTransform().ChangeCount();
+        for (ColliderNode* p : n->parts) p->seenChange = p->collider->GetTransform().ChangeCount();
+        n->moved = false;
+    }
+}
+
+}  // namespace bf::physics
