@@ -64,9 +64,11 @@ struct KeyState {
     Press press;
 };
 
+constexpr int kKeysPerDirection = 4;
+
 struct AxisState {
     InputAxis def;
-    KeyCode positive = 0, negative = 0, altPositive = 0, altNegative = 0;
+    std::array<KeyCode, kKeysPerDirection> positive{}, negative{};
     float value = 0;
     float raw = 0;
 };
@@ -97,17 +99,15 @@ struct State {
 
 KeyCode NameToKey(std::string_view name) { return Input::KeyFromName(name); }
 
-void FillAxes(State& s, std::vector<InputAxis> axes) {
+void FillAxes(State& s, const std::vector<InputAxis>& axes) {
     s.axisCount = 0;
-    for (InputAxis& def : axes) {
+    for (const InputAxis& def : axes) {
         if (s.axisCount >= kMaxAxes) break;
         AxisState& a = s.axes[static_cast<size_t>(s.axisCount++)];
         a = AxisState{};
-        a.positive = NameToKey(def.positive);
-        a.negative = NameToKey(def.negative);
-        a.altPositive = NameToKey(def.altPositive);
-        a.altNegative = NameToKey(def.altNegative);
-        a.def = std::move(def);
+        for (size_t i = 0; i < def.positive.size() && i < kKeysPerDirection; ++i) a.positive[i] = NameToKey(def.positive[i]);
+        for (size_t i = 0; i < def.negative.size() && i < kKeysPerDirection; ++i) a.negative[i] = NameToKey(def.negative[i]);
+        a.def = def;
     }
 }
 
@@ -239,15 +239,20 @@ bool Held(KeyCode key) {
     return p && p->held;
 }
 
+bool AnyHeld(const std::array<KeyCode, kKeysPerDirection>& keys) {
+    for (KeyCode k : keys)
+        if (Held(k)) return true;
+    return false;
+}
+
 void UpdateAxis(AxisState& a, float dt) {
     const State& s = S();
     switch (a.def.source) {
-        case AxisSource::MouseX: a.raw = a.value = s.mouseDelta.x * a.def.sensitivity; break;
-        case AxisSource::MouseY: a.raw = a.value = s.mouseDelta.y * a.def.sensitivity; break;
-        case AxisSource::MouseWheel: a.raw = a.value = s.scroll.y * a.def.sensitivity; break;
-        case AxisSource::Keys: {
-            const float target = ((Held(a.positive) || Held(a.altPositive)) ? 1.0f : 0.0f) -
-                                 ((Held(a.negative) || Held(a.altNegative)) ? 1.0f : 0.0f);
+        case InputAxis::Source::MouseX: a.raw = a.value = s.mouseDelta.x * a.def.sensitivity; break;
+        case InputAxis::Source::MouseY: a.raw = a.value = s.mouseDelta.y * a.def.sensitivity; break;
+        case InputAxis::Source::MouseWheel: a.raw = a.value = s.scroll.y * a.def.sensitivity; break;
+        case InputAxis::Source::Keys: {
+            const float target = (AnyHeld(a.positive) ? 1.0f : 0.0f) - (AnyHeld(a.negative) ? 1.0f : 0.0f);
             a.raw = target;
             if (target != 0) {
                 if (a.def.snap && a.value != 0 && Sign(target) != Sign(a.value)) a.value = 0;
@@ -261,7 +266,7 @@ void UpdateAxis(AxisState& a, float dt) {
 }
 
 float AxisValue(const AxisState& a, float v) {
-    if (std::fabs(v) < a.def.dead) return 0;
+    if (std::fabs(v) < a.def.deadZone) return 0;
     return a.def.invert ? -v : v;
 }
 
@@ -336,30 +341,28 @@ float Input::GetAxisRaw(std::string_view name) {
     return a ? AxisValue(*a, a->raw) : 0.0f;
 }
 
-void Input::SetAxes(std::vector<InputAxis> axes) { FillAxes(S(), std::move(axes)); }
+void Input::SetAxes(const std::vector<InputAxis>& axes) { FillAxes(S(), axes); }
 
 std::vector<InputAxis> Input::DefaultAxes() {
-    InputAxis horizontal;
-    horizontal.name = "Horizontal";
-    horizontal.positive = "d";
-    horizontal.negative = "a";
-    horizontal.altPositive = "right";
-    horizontal.altNegative = "left";
-    InputAxis vertical = horizontal;
-    vertical.name = "Vertical";
-    vertical.positive = "w";
-    vertical.negative = "s";
-    vertical.altPositive = "up";
-    vertical.altNegative = "down";
-    InputAxis mouseX;
-    mouseX.name = "Mouse X";
-    mouseX.source = AxisSource::MouseX;
-    mouseX.sensitivity = 0.1f;
-    mouseX.dead = 0;
-    InputAxis mouseY = mouseX;
-    mouseY.name = "Mouse Y";
-    mouseY.source = AxisSource::MouseY;
-    return {horizontal, vertical, mouseX, mouseY};
+    auto keys = [](std::string name, std::vector<std::string> positive, std::vector<std::string> negative) {
+        InputAxis a;
+        a.name = std::move(name);
+        a.positive = std::move(positive);
+        a.negative = std::move(negative);
+        return a;
+    };
+    auto mouse = [](std::string name, InputAxis::Source source) {
+        InputAxis a;
+        a.name = std::move(name);
+        a.source = source;
+        a.gravity = 0;
+        a.sensitivity = 0.1f;
+        a.deadZone = 0;
+        a.snap = false;
+        return a;
+    };
+    return {keys("Horizontal", {"d", "right"}, {"a", "left"}), keys("Vertical", {"w", "up"}, {"s", "down"}),
+            mouse("Mouse X", InputAxis::Source::MouseX), mouse("Mouse Y", InputAxis::Source::MouseY)};
 }
 
 PointerState Input::Pointer() {

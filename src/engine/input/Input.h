@@ -1,6 +1,6 @@
 #pragma once
 // The frame's input: touches, mouse, keys, axes and the primary pointer. Everything is sampled
-// once per frame (InputSystem::SampleInput); device events and injected input (tests, the bot)
+// once per frame (InputSystem::SampleInput); axes come from the project settings; device events and injected input (tests, the bot)
 // travel the same queue and take effect at the next sample. Screen positions are pixels with the
 // origin at the bottom-left, like the camera's screen points.
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/data/ProjectSettings.h"
 
 namespace bf {
 
@@ -36,21 +37,6 @@ struct PointerState {
     bool pressedThisFrame = false;
     bool releasedThisFrame = false;
     bool isTouch = false;
-};
-
-enum class AxisSource { Keys, MouseX, MouseY, MouseWheel };
-
-// A named axis: keys smoothed like a joystick, or a mouse movement.
-struct InputAxis {
-    std::string name;
-    AxisSource source = AxisSource::Keys;
-    std::string positive, negative;       // key names, e.g. "d", "right"
-    std::string altPositive, altNegative;
-    float gravity = 3;       // units per second back to 0 when no key is held
-    float sensitivity = 3;   // units per second towards the target; mouse axes: scale per pixel
-    float dead = 0.001f;     // |value| below this reads as 0
-    bool snap = true;        // pressing the opposite direction jumps to 0 first
-    bool invert = false;
 };
 
 class Input {
@@ -95,7 +81,9 @@ public:
     static float GetAxis(std::string_view name);
     // Unsmoothed: -1, 0 or 1 for key axes.
     static float GetAxisRaw(std::string_view name);
-    static void SetAxes(std::vector<InputAxis> axes);
+    // The axes (InputAxis from the project settings); each keeps up to four keys per direction.
+    static void SetAxes(const std::vector<InputAxis>& axes);
+    // Horizontal (a/d and the arrows), Vertical, Mouse X, Mouse Y, as the project's defaults.
     static std::vector<InputAxis> DefaultAxes();
 
     // ---- the primary pointer

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/core/Time.h"
+#include "engine/data/ProjectSettings.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
 
@@ -25,6 +26,8 @@ int ButtonIndex(uint8_t sdlButton) {
 
 InputSystem::InputSystem(Window* w) : window(w) {
     Input::Reset();
+    ProjectSettings::EnsureLoaded();
+    if (!ProjectSettings::Axes().empty()) Input::SetAxes(ProjectSettings::Axes());
     if (window) {
         Screen::SetSize(window->Width(), window->Height());
         Screen::SetDpi(window->Dpi());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "World.h"
 #include "engine/input/InputSystem.h"
 
@@ -168,7 +170,7 @@ TEST_F(InputTest, HorizontalAxisIsSmoothedSnapsAndFallsBack) {
 TEST_F(InputTest, AxesComeFromSettings) {
     InputAxis fire;
     fire.name = "Fire";
-    fire.positive = "space";
+    fire.positive = {"space"};
     fire.sensitivity = 1000;
     fire.invert = true;
     Input::SetAxes({fire});
@@ -176,6 +178,20 @@ TEST_F(InputTest, AxesComeFromSettings) {
     world.Step();
     EXPECT_EQ(Input::GetAxis("Fire"), -1);
     EXPECT_EQ(Input::GetAxis("Horizontal"), 0);  // replaced
+}
+
+TEST(InputSettingsTest, InputSystemTakesTheProjectsAxes) {
+    test::TempDir dir;
+    const auto file = dir.Path() / "project.json";
+    std::ofstream(file) << R"({"input": {"axes": [{"name": "Turn", "positive": ["e"], "negative": ["q"],
+                                                  "sensitivity": 1000, "gravity": 1000}]}})";
+    ASSERT_TRUE(ProjectSettings::Load(file));
+    test::World world;
+    world.GetEngine().AddSystem(std::make_unique<InputSystem>());
+    Input::InjectKey("q", true);
+    world.Step();
+    EXPECT_EQ(Input::GetAxis("Turn"), -1);
+    ProjectSettings::ResetToDefaults();
 }
 
 TEST_F(InputTest, PrimaryPointerIsMouseOrFirstTouch) {
