@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "UiWorld.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Outline.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+
+namespace {
+// Counts the program's allocations while `counting` is set.
+bool counting = false;
+int allocations = 0;
+}  // namespace
+
+void* operator new(std::size_t n) {
+    if (counting) ++allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace bf::test {
+namespace {
+
+// Layout, routing and drawing of an animated screen with a finger dragging a slider: once the
+// glyphs are cached and the buffers have grown, a frame allocates nothing.
+TEST(UiAllocationTest, ASteadyFrameAllocatesNothing) {
+    UiWorld ui(800, 600);
+    Transform& root = ui.MakeCanvas().GetTransform();
+    Image& bar = ui.MakeImage("bar", root, {0.1f, 0.1f}, {0.9f, 0.2f});
+    auto& slider = bar.Owner().AddComponent<Slider>();
+    UIRect& fill = ui.MakeRect("fill", bar.GetTransform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    fill.Owner().AddComponent<Image>();
+    slider.fillRect.Reset(&fill);
+    Image& dial = ui.MakeImage("dial", root, {0.4f, 0.4f}, {0.6f, 0.6f});
+    dial.type = Image::Type::Filled;
+    dial.fillMethod = Image::FillMethod::Radial360;
+    Image& button = ui.MakeImage("button", root, {0.7f, 0.7f}, {0.9f, 0.8f});
+    button.Owner().AddComponent<Button>();
+    Text& text = ui.MakeRect("label", root, {0, 0.8f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}).Owner().AddComponent<Text>();
+    text.text = "Убей всех зомби! 좀비를 죽여라";
+    text.fontSize = 30;
+    text.Owner().AddComponent<Outline>();
+
+    Input::InjectTouchDown(0, {100, 90});
+    ui.world.Step(3);
+    Scene& scene = ui.world.GetScene();
+    for (int frame = 0; frame < 20; ++frame) {
+        Input::InjectTouchMove(0, {100.0f + static_cast<float>(frame) * 25, 90});
+        Input::Sample(1.0f / 60);
+        dial.fillAmount = static_cast<float>(frame) / 20;
+        text.color.a = 1 - static_cast<float>(frame) / 40;
+        counting = frame >= 2;  // the first frames may still grow buffers
+        UiSystem::Layout(scene);
+        ui.ui->Router().Route(scene);
+        ui.ui->BuildDrawList(scene);
+        counting = false;
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_GT(slider.Value(), 0.5f);  // the drag did reach the slider
+}
+
+}  // namespace
+}  // namespace bf::test
