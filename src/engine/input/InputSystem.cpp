@@ -4,6 +4,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/data/ProjectSettings.h"
+#include "engine/input/Application.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
 
@@ -28,6 +29,7 @@ InputSystem::InputSystem(Window* w) : window(w) {
     Input::Reset();
     ProjectSettings::EnsureLoaded();
     if (!ProjectSettings::Axes().empty()) Input::SetAxes(ProjectSettings::Axes());
+    Application::SetVersion(ProjectSettings::Version());
     if (window) {
         Screen::SetSize(window->Width(), window->Height());
         Screen::SetDpi(window->Dpi());
