@@ -115,8 +115,15 @@ void Text::PopulateMesh(UiMesh& mesh, float ppu) {
     EnsureLayout(ppu);
     const UIRect* rect = Rect();
     if (!rect) return;
-    const Vector2 origin = rect->Rect().Min();
+    Vector2 origin = rect->Rect().Min();
     const float inv = 1.0f / pixelsPerUnitUsed;
+    // Glyphs were rasterised for whole pixels: on an unrotated, unscaled-by-fraction screen
+    // placement, move the text so that its origin lands on one and the letters stay sharp.
+    const Matrix4& m = GetTransform().LocalToWorld();
+    if (m[0][1] == 0 && m[1][0] == 0 && std::fabs(m[0][0] - pixelsPerUnitUsed) < 1e-4f * pixelsPerUnitUsed) {
+        const Vector4 screen = m * Vector4(origin, 0, 1);
+        origin -= Vector2(screen.x - std::round(screen.x), screen.y - std::round(screen.y)) * inv;
+    }
     const Color c = VertexColor();
     for (const PlacedGlyph& g : result.glyphs) {
         mesh.SetTexture(g.texture);

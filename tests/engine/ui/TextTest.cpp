@@ -178,6 +178,18 @@ TEST_F(TextTest, GlyphsRasteriseAtTheSizeOnTheScreen) {
     EXPECT_NEAR(mesh.vertices[1].position.y - mesh.vertices[0].position.y, h1, 1.0f);
 }
 
+TEST_F(TextTest, GlyphsLandOnWholePixelsWhereverTheLabelIs) {
+    text->text = "Sharp";
+    dynamic_cast<UIRect*>(&text->GetTransform())->SetAnchoredPosition({10.37f, -3.61f});
+    ui.world.Step();
+    const UiDrawList& list = ui.ui->DrawList();
+    ASSERT_FALSE(list.vertices.empty());
+    for (const UiDrawVertex& v : list.vertices) {
+        EXPECT_FLOAT_EQ(v.position.x, std::round(v.position.x));
+        EXPECT_FLOAT_EQ(v.position.y, std::round(v.position.y));
+    }
+}
+
 TEST_F(TextTest, GarbageBytesNeverCrash) {
     std::mt19937 rng(7);
     for (int i = 0; i < 300; ++i) {
