@@ -158,6 +158,7 @@ public:
     void DrawOverlays(const std::vector<IRenderOverlay*>& overlays, RenderStats& stats) override;
     void Present() override;
     bool ReadPixels(std::vector<Color32>& out, int& width, int& height) override;
+    void Finish() override { glFinish(); }
 
 private:
     bool Link(Program& p, const char* vertex, const char* fragment, const char* defines, const char* name);
@@ -724,6 +725,8 @@ void GlBackend::Present() {
         glBlitFramebuffer(0, 0, final.width, final.height, 0, 0, window.Width(), window.Height(), GL_COLOR_BUFFER_BIT, GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         window.SwapBuffers();
+    } else {
+        glFlush();  // nothing is swapped off-screen: hand the frame to the GPU now
     }
 }
 

@@ -23,6 +23,8 @@ public:
     virtual void Present() = 0;
     // The last frame, rows from the top.
     virtual bool ReadPixels(std::vector<Color32>& out, int& width, int& height) = 0;
+    // Returns once the GPU has finished everything submitted.
+    virtual void Finish() = 0;
 };
 
 class NullBackend : public RenderBackend {
@@ -32,6 +34,7 @@ public:
     void DrawOverlays(const std::vector<IRenderOverlay*>&, RenderStats&) override {}
     void Present() override {}
     bool ReadPixels(std::vector<Color32>&, int&, int&) override { return false; }
+    void Finish() override {}
 };
 
 // Null, with the reason logged, when shaders or framebuffers cannot be made.

@@ -147,6 +147,11 @@ void RenderSystem::Render(Scene& scene) {
     backend->Present();
 }
 
+void RenderSystem::WaitForGpu() {
+    if (window) window->MakeCurrent();
+    backend->Finish();
+}
+
 bool RenderSystem::ReadPixels(std::vector<Color32>& out, int& width, int& height) {
     if (!backend->HasGpu()) return false;
     if (window) window->MakeCurrent();

@@ -69,6 +69,8 @@ public:
     void RemoveOverlay(IRenderOverlay* overlay);
 
     const RenderStats& Stats() const { return stats; }
+    // Waits until the GPU has drawn everything submitted (benchmarks, timing).
+    void WaitForGpu();
 
     bool shadowsEnabled = true;
     int shadowMapSize = 2048;  // pixels per side
