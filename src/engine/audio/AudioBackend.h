@@ -36,9 +36,9 @@ public:
     virtual bool Render(float* out, int frames) = 0;
 };
 
-class NullBackend final : public AudioBackend {
+class NullAudioBackend final : public AudioBackend {
 public:
-    explicit NullBackend(int voices) : voices(voices) {}
+    explicit NullAudioBackend(int voices) : voices(voices) {}
     int Voices() const override { return voices; }
     void Start(int, const AudioClip&, const VoiceParams&, float, bool) override {}
     void Update(int, const VoiceParams&) override {}

@@ -54,7 +54,7 @@ std::unique_ptr<AudioSystem> AudioSystem::Create(AudioMode mode, const AudioSyst
         LogWarning("{}; the game runs without sound", error);
     }
     return std::unique_ptr<AudioSystem>(
-        new AudioSystem(std::make_unique<NullBackend>(d.voices), AudioMode::Null, "null", d));
+        new AudioSystem(std::make_unique<NullAudioBackend>(d.voices), AudioMode::Null, "null", d));
 }
 
 AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> b, AudioMode m, std::string name,

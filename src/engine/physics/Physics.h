@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/Math.h"
+#include "engine/core/Ray.h"
 #include "engine/physics/PhysicsSettings.h"
 
 namespace bf {
@@ -13,12 +14,6 @@ class RigidBody;
 class PhysicsWorld;
 
 enum class QueryTriggers { Use, Ignore };
-
-struct Ray {
-    Vector3 origin{0};
-    Vector3 direction{0, 0, 1};
-    Vector3 GetPoint(float distance) const { return origin + Normalized(direction) * distance; }
-};
 
 struct RaycastHit {
     Collider* collider = nullptr;
