@@ -24,7 +24,7 @@ void CanvasList::DrawOrder(std::vector<Canvas*>& out) const {
         if (shown) out.push_back(c);
     }
     std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
-        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
         return a->CreationIndex() < b->CreationIndex();
     });
 }

@@ -1,8 +1,8 @@
 #pragma once
 // A screen-space overlay: its rectangle covers the screen, its units are scaled by the
-// CanvasScaler on the same object, and it draws over the 3-D view in ascending sortingOrder
+// CanvasScaler on the same object, and it draws over the 3-D view in ascending sortOrder
 // (ties: the canvas created first draws first). Disabling it hides it and its input.
-// A canvas below another canvas draws and takes input on its own, by its own sortingOrder.
+// A canvas below another canvas draws and takes input on its own, by its own sortOrder.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"
@@ -15,7 +15,7 @@ class UIRect;
 
 class Canvas : public Behaviour {
 public:
-    int sortingOrder = 0;
+    int sortOrder = 0;
 
     // Pixels per canvas unit, as of the last layout.
     float ScaleFactor() const { return scaleFactor; }

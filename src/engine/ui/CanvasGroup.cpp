@@ -10,7 +10,7 @@ void ForEachGroup(const SceneObject& o, F&& f) {
         const auto* g = t->Owner().GetComponent<CanvasGroup>();
         if (!g || !g->IsActiveAndEnabled()) continue;
         f(*g);
-        if (g->ignoreParentGroups) return;
+        if (g->ignoreGroupsAbove) return;
     }
 }
 }  // namespace

@@ -13,9 +13,9 @@ public:
     float alpha = 1;              // multiplies the alpha of everything below
     bool interactable = true;     // buttons and sliders below take no input when false
     bool blocksRaycasts = true;   // false: the pointer passes through everything below
-    bool ignoreParentGroups = false;
+    bool ignoreGroupsAbove = false;
 
-    // Along the object and its parents, over enabled groups (stopping at ignoreParentGroups).
+    // Along the object and its parents, over enabled groups (stopping at ignoreGroupsAbove).
     static float AlphaOf(const SceneObject& o);
     static bool InteractableOf(const SceneObject& o);
 

@@ -6,8 +6,8 @@ namespace bf {
 
 float CanvasScaler::ScaleFactorFor(Vector2 screen) const {
     float k = 1;
-    if (uiScaleMode == ScaleMode::ConstantPixelSize) {
-        k = scaleFactor;
+    if (scaleMode == Mode::ConstantPixelSize) {
+        k = constantScale;
     } else {
         if (!(referenceResolution.x > 0) || !(referenceResolution.y > 0) || !(screen.x > 0) || !(screen.y > 0)) return 1;
         const float m = Clamp01(matchWidthOrHeight);

@@ -10,10 +10,10 @@ class TypeBuilder;
 
 class CanvasScaler : public Behaviour {
 public:
-    enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+    enum class Mode { ConstantPixelSize, ScaleWithScreenSize };
 
-    ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
-    float scaleFactor = 1;                   // ConstantPixelSize: pixels per unit
+    Mode scaleMode = Mode::ScaleWithScreenSize;
+    float constantScale = 1;                 // ConstantPixelSize: pixels per unit
     Vector2 referenceResolution{800, 600};   // ScaleWithScreenSize: the layout's design size, units
     float matchWidthOrHeight = 0;            // 0 follows the width, 1 the height, between blends
 

@@ -33,7 +33,7 @@ public:
     // The pointer left the handler, or a touch over it ended.
     virtual void OnPointerExit(const PointerEvent&) {}
     // The pointer moved while held down; sent to the handler that got the down.
-    virtual void OnPointerDrag(const PointerEvent&) {}
+    virtual void OnPointerMove(const PointerEvent&) {}
 };
 
 }  // namespace bf

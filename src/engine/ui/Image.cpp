@@ -8,7 +8,7 @@
 
 namespace bf {
 
-void Image::SetNativeSize() {
+void Image::SizeToSprite() {
     UIRect* rect = Rect();
     if (!rect || !sprite) return;
     rect->SetSizeWithCurrentAnchors(UIRect::Axis::Horizontal, sprite->rect.z);
@@ -59,7 +59,7 @@ void Image::AddSliced(UiMesh& mesh, const Rect2D& r, Vector2 uvMin, Vector2 uvMa
         mesh.AddRect(r.Min(), r.Max(), uvMin, uvMax, c);
         return;
     }
-    const float k = pixelsPerUnitMultiplier > 1e-6f ? 1.0f / pixelsPerUnitMultiplier : 1.0f;
+    const float k = std::isfinite(borderScale) && borderScale > 0 ? borderScale : 1.0f;
     float left = border.x * k, bottom = border.y * k, right = border.z * k, top = border.w * k;
     // A rectangle smaller than its borders squeezes them, keeping their proportions.
     if (left + right > r.width) {
@@ -77,7 +77,7 @@ void Image::AddSliced(UiMesh& mesh, const Rect2D& r, Vector2 uvMin, Vector2 uvMa
     const float vs[4] = {uvMin.y, uvMin.y + border.y / th, uvMax.y - border.w / th, uvMax.y};
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 3; ++x) {
-            if (x == 1 && y == 1 && !fillCenter) continue;
+            if (x == 1 && y == 1 && !drawCenter) continue;
             if (xs[x + 1] - xs[x] <= 0 || ys[y + 1] - ys[y] <= 0) continue;
             mesh.AddRect({xs[x], ys[y]}, {xs[x + 1], ys[y + 1]}, {us[x], vs[y]}, {us[x + 1], vs[y + 1]}, c);
         }

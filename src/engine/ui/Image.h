@@ -26,11 +26,11 @@ public:
     bool fillClockwise = true;        // Radial360, as seen on the screen
     float fillAmount = 1;             // 0..1 of the image shown (used limited to that range)
     bool preserveAspect = false;      // Simple and Filled: fit the sprite's shape inside the rectangle
-    bool fillCenter = true;           // Sliced: draw the middle part
-    float pixelsPerUnitMultiplier = 1;  // Sliced: sprite border pixels per canvas unit
+    bool drawCenter = true;           // Sliced: draw the middle part
+    float borderScale = 1;      // Sliced: canvas units per sprite border pixel
 
     // The rectangle's size becomes the sprite's size in pixels.
-    void SetNativeSize();
+    void SizeToSprite();
 
     static void Describe(TypeBuilder<Image>& t);
 

@@ -143,7 +143,7 @@ void PointerRouter::Process(Scene& scene, const Sample& s) {
         slot->press = handler;
         Send(handler.Get(), &IPointerHandler::OnPointerDown, "OnPointerDown", e);
     } else if (s.held && s.delta != Vector2Zero) {
-        Send(slot->press.Get(), &IPointerHandler::OnPointerDrag, "OnPointerDrag", e);
+        Send(slot->press.Get(), &IPointerHandler::OnPointerMove, "OnPointerMove", e);
     }
     if (s.ended) {
         const Ref<Behaviour> pressed = slot->press;

@@ -4,6 +4,6 @@
 
 namespace bf {
 
-void Shadow::ModifyMesh(UiMesh& mesh) const { mesh.AddCopiesBelow(&effectDistance, 1, effectColor, useGraphicAlpha); }
+void Shadow::ModifyMesh(UiMesh& mesh) const { mesh.AddCopiesBelow(&effectDistance, 1, effectColor, fadeWithGraphic); }
 
 }  // namespace bf

@@ -16,7 +16,7 @@ class Shadow : public Behaviour {
 public:
     Color effectColor{0, 0, 0, 0.5f};
     Vector2 effectDistance{1, -1};  // local units
-    bool useGraphicAlpha = true;    // the copy fades with the graphic
+    bool fadeWithGraphic = true;    // the copy fades with the graphic
 
     virtual void ModifyMesh(UiMesh& mesh) const;
 

@@ -33,7 +33,7 @@ void Slider::Set(float v, bool notify) {
 }
 
 void Slider::SetValue(float v) { Set(v, true); }
-void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
+void Slider::SetValueSilently(float v) { Set(v, false); }
 
 void Slider::SetMinValue(float v) {
     minValue = v;
@@ -90,7 +90,7 @@ void Slider::OnPointerDown(const PointerEvent& e) {
     if (IsInteractable()) FollowPointer(e.position);
 }
 
-void Slider::OnPointerDrag(const PointerEvent& e) {
+void Slider::OnPointerMove(const PointerEvent& e) {
     if (IsInteractable()) FollowPointer(e.position);
 }
 

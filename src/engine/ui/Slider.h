@@ -32,7 +32,7 @@ public:
     float Value() const { return value; }
     // Limited to the range (rounded with wholeNumbers); onValueChanged when it changes.
     void SetValue(float v);
-    void SetValueWithoutNotify(float v);
+    void SetValueSilently(float v);
     // 0 at minValue, 1 at maxValue.
     float NormalizedValue() const;
     void SetNormalizedValue(float n);
@@ -40,7 +40,7 @@ public:
 
     void OnEnable() override;
     void OnPointerDown(const PointerEvent& e) override;
-    void OnPointerDrag(const PointerEvent& e) override;
+    void OnPointerMove(const PointerEvent& e) override;
 
     static void Describe(TypeBuilder<Slider>& t);
 

@@ -17,8 +17,8 @@ TextLayoutSettings Text::Settings(float size, float ppu, Vector2 extents) const 
     s.pixelSize = size * ppu;
     s.lineSpacing = lineSpacing;
     s.alignment = alignment;
-    s.horizontalOverflow = horizontalOverflow;
-    s.verticalOverflow = verticalOverflow;
+    s.wrap = wrap;
+    s.overflow = overflow;
     s.extents = extents * ppu;
     s.kerning = kerning;
     return s;
@@ -39,14 +39,14 @@ void Text::EnsureLayout(float ppu) {
     in.font = &UsedFont();
     in.fontSize = fontSize;
     in.lineSpacing = lineSpacing;
-    in.minSize = resizeTextMinSize;
-    in.maxSize = resizeTextMaxSize;
+    in.minSize = bestFitMinSize;
+    in.maxSize = bestFitMaxSize;
     in.pixelsPerUnit = ppu;
     in.size = rect ? rect->Rect().Size() : Vector2Zero;
     in.alignment = alignment;
-    in.horizontal = horizontalOverflow;
-    in.vertical = verticalOverflow;
-    in.bestFit = resizeTextForBestFit;
+    in.horizontal = wrap;
+    in.vertical = overflow;
+    in.bestFit = bestFit;
     in.kerning = kerning;
     if (SyncText() || !valid || !(in == laidOut)) valid = false;
     if (valid) return;
@@ -55,10 +55,10 @@ void Text::EnsureLayout(float ppu) {
     pixelsPerUnitUsed = ppu;
 
     float size = fontSize;
-    if (resizeTextForBestFit) {
+    if (bestFit) {
         // Whole canvas units, largest first that fits; the smallest when none does.
-        const int lo = std::max(1, static_cast<int>(std::ceil(std::min(resizeTextMinSize, resizeTextMaxSize))));
-        int hi = std::max(lo, static_cast<int>(std::floor(std::max(resizeTextMinSize, resizeTextMaxSize))));
+        const int lo = std::max(1, static_cast<int>(std::ceil(std::min(bestFitMinSize, bestFitMaxSize))));
+        int hi = std::max(lo, static_cast<int>(std::floor(std::max(bestFitMinSize, bestFitMaxSize))));
         hi = std::min(hi, lo + 4096);
         int best = lo, a = lo, b = hi;
         while (a <= b) {
@@ -91,8 +91,8 @@ float Text::PreferredWidth() {
     const float ppu = PixelsPerUnit();
     if (SyncText()) valid = false;
     TextLayoutSettings s = Settings(fontSize, ppu, {1e6f, 1e6f});
-    s.horizontalOverflow = HorizontalWrapMode::Overflow;
-    s.verticalOverflow = VerticalWrapMode::Overflow;
+    s.wrap = TextWrap::None;
+    s.overflow = TextOverflow::Overflow;
     TextLayoutResult measured;
     TextLayout scratch;
     scratch.Run(codepoints, s, measured);
@@ -104,7 +104,7 @@ float Text::PreferredHeight() {
     const UIRect* rect = Rect();
     if (SyncText()) valid = false;
     TextLayoutSettings s = Settings(fontSize, ppu, {rect ? rect->Rect().width : 0.0f, 1e6f});
-    s.verticalOverflow = VerticalWrapMode::Overflow;
+    s.overflow = TextOverflow::Overflow;
     TextLayoutResult measured;
     TextLayout scratch;
     scratch.Run(codepoints, s, measured);

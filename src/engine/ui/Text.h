@@ -16,13 +16,13 @@ public:
     std::string text;              // UTF-8; "\n" breaks lines; malformed bytes show as U+FFFD
     std::shared_ptr<Font> font;    // null: Font::Default()
     float fontSize = 14;           // canvas units
-    TextAnchor alignment = TextAnchor::UpperLeft;
+    TextAlignment alignment = TextAlignment::TopLeft;
     float lineSpacing = 1;         // times the font's line height
-    HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
-    VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
-    bool resizeTextForBestFit = false;  // the largest size in [min, max] that fits the rectangle
-    float resizeTextMinSize = 10;       // canvas units
-    float resizeTextMaxSize = 40;       // canvas units
+    TextWrap wrap = TextWrap::Wrap;
+    TextOverflow overflow = TextOverflow::Truncate;
+    bool bestFit = false;  // the largest size in [min, max] that fits the rectangle
+    float bestFitMinSize = 10;       // canvas units
+    float bestFitMaxSize = 40;       // canvas units
     bool kerning = true;
 
     // Canvas units: the widest line without wrapping, and the height when wrapped at the
@@ -44,9 +44,9 @@ private:
         const Font* font = nullptr;
         float fontSize = 0, lineSpacing = 0, minSize = 0, maxSize = 0, pixelsPerUnit = 0;
         Vector2 size{0, 0};
-        TextAnchor alignment{};
-        HorizontalWrapMode horizontal{};
-        VerticalWrapMode vertical{};
+        TextAlignment alignment{};
+        TextWrap horizontal{};
+        TextOverflow vertical{};
         bool bestFit = false, kerning = false;
         bool operator==(const Inputs&) const = default;
     };

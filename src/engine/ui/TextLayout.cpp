@@ -10,17 +10,17 @@ namespace {
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000 || c == 0xA0; }
 bool IsInvisible(char32_t c) { return c < 0x20 && c != U'\t'; }
 
-float HorizontalFactor(TextAnchor a) {
+float HorizontalFactor(TextAlignment a) {
     switch (a) {
-        case TextAnchor::UpperCenter: case TextAnchor::MiddleCenter: case TextAnchor::LowerCenter: return 0.5f;
-        case TextAnchor::UpperRight: case TextAnchor::MiddleRight: case TextAnchor::LowerRight: return 1.0f;
+        case TextAlignment::Top: case TextAlignment::Center: case TextAlignment::Bottom: return 0.5f;
+        case TextAlignment::TopRight: case TextAlignment::Right: case TextAlignment::BottomRight: return 1.0f;
         default: return 0.0f;
     }
 }
-float VerticalFactor(TextAnchor a) {  // 0 top, 0.5 middle, 1 bottom
+float VerticalFactor(TextAlignment a) {  // 0 top, 0.5 middle, 1 bottom
     switch (a) {
-        case TextAnchor::MiddleLeft: case TextAnchor::MiddleCenter: case TextAnchor::MiddleRight: return 0.5f;
-        case TextAnchor::LowerLeft: case TextAnchor::LowerCenter: case TextAnchor::LowerRight: return 1.0f;
+        case TextAlignment::Left: case TextAlignment::Center: case TextAlignment::Right: return 0.5f;
+        case TextAlignment::BottomLeft: case TextAlignment::Bottom: case TextAlignment::BottomRight: return 1.0f;
         default: return 0.0f;
     }
 }
@@ -55,7 +55,7 @@ void TextLayout::Run(const std::u32string& text, const TextLayoutSettings& s, Te
 
     // Line breaking: at "\n" always; when wrapping, at the last space that keeps the line inside
     // the box, or between two characters when a word alone is wider than the box.
-    const bool wrap = s.horizontalOverflow == HorizontalWrapMode::Wrap;
+    const bool wrap = s.wrap == TextWrap::Wrap;
     const float maxWidth = s.extents.x + 0.01f;
     lines.clear();
     auto push = [&](size_t begin, size_t end) {
@@ -102,7 +102,7 @@ void TextLayout::Run(const std::u32string& text, const TextLayoutSettings& s, Te
 
     out.lineCount = static_cast<int>(lines.size());
     int shown = out.lineCount;
-    if (s.verticalOverflow == VerticalWrapMode::Truncate) {
+    if (s.overflow == TextOverflow::Truncate) {
         // A line shows when its em box fits under the ones above it.
         shown = 0;
         while (shown < out.lineCount && static_cast<float>(shown) * lineHeight + s.pixelSize <= s.extents.y + 0.5f) ++shown;

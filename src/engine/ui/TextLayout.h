@@ -11,17 +11,17 @@ namespace bf {
 class Font;
 class Texture;
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
-enum class HorizontalWrapMode { Wrap, Overflow };
-enum class VerticalWrapMode { Truncate, Overflow };
+enum class TextAlignment { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+enum class TextWrap { Wrap, None };  // None: each line as long as it is
+enum class TextOverflow { Truncate, Overflow };
 
 struct TextLayoutSettings {
     Font* font = nullptr;
     float pixelSize = 14;    // em size on the screen, pixels
     float lineSpacing = 1;   // times the font's line height
-    TextAnchor alignment = TextAnchor::UpperLeft;
-    HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
-    VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+    TextAlignment alignment = TextAlignment::TopLeft;
+    TextWrap wrap = TextWrap::Wrap;
+    TextOverflow overflow = TextOverflow::Truncate;
     Vector2 extents{0, 0};   // the box, pixels
     bool kerning = true;
 };

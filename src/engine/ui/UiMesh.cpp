@@ -46,7 +46,7 @@ void UiMesh::AddRect(Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax, con
             {{max.x, max.y}, {uvMax.x, uvMax.y}, c}, {{max.x, min.y}, {uvMax.x, uvMin.y}, c});
 }
 
-void UiMesh::AddCopiesBelow(const Vector2* offsets, int count, const Color& color, bool useGraphicAlpha) {
+void UiMesh::AddCopiesBelow(const Vector2* offsets, int count, const Color& color, bool fadeWithGraphic) {
     if (count <= 0 || indices.empty()) return;
     scratchVertices.clear();
     scratchIndices.clear();
@@ -65,7 +65,7 @@ void UiMesh::AddCopiesBelow(const Vector2* offsets, int count, const Color& colo
             UiVertex copy = v;
             copy.position += offsets[c];
             copy.color = color;
-            if (useGraphicAlpha) copy.color.a = color.a * v.color.a;
+            if (fadeWithGraphic) copy.color.a = color.a * v.color.a;
             scratchVertices.push_back(copy);
         }
         for (uint32_t i : indices) scratchIndices.push_back(i + vertexBase);

@@ -38,9 +38,9 @@ public:
     void AddRect(Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax, const Color& color);
 
     // Puts one copy of everything per offset in front of it (so the copies draw underneath),
-    // moved by the offset and in `color`; with useGraphicAlpha the copies keep each vertex's
+    // moved by the offset and in `color`; with fadeWithGraphic the copies keep each vertex's
     // alpha times the colour's.
-    void AddCopiesBelow(const Vector2* offsets, int count, const Color& color, bool useGraphicAlpha);
+    void AddCopiesBelow(const Vector2* offsets, int count, const Color& color, bool fadeWithGraphic);
 
     // Total area of the triangles, for tests and hit checks.
     float Area() const;

@@ -29,7 +29,7 @@ void UiRenderer::AddNode(Transform& t, float alpha, bool canvasRoot, UiDrawList&
     if (!o.ActiveInHierarchy()) return;
     if (!canvasRoot && o.GetComponent<Canvas>()) return;  // drawn in its own turn
     if (const auto* group = o.GetComponent<CanvasGroup>(); group && group->IsActiveAndEnabled())
-        alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
+        alpha = group->ignoreGroupsAbove ? group->alpha : alpha * group->alpha;
 
     for (const auto& component : o.Components()) {
         auto* g = dynamic_cast<Graphic*>(component.get());

@@ -70,11 +70,11 @@ void UIRect::Describe(TypeBuilder<UIRect>& t) {
         .Property("anchoredPosition", &UIRect::AnchoredPosition, &UIRect::SetAnchoredPosition);
 }
 
-void Canvas::Describe(TypeBuilder<Canvas>& t) { t.Field("sortingOrder", &Canvas::sortingOrder); }
+void Canvas::Describe(TypeBuilder<Canvas>& t) { t.Field("sortOrder", &Canvas::sortOrder); }
 
 void CanvasScaler::Describe(TypeBuilder<CanvasScaler>& t) {
-    t.Field("uiScaleMode", &CanvasScaler::uiScaleMode)
-        .Field("scaleFactor", &CanvasScaler::scaleFactor)
+    t.Field("scaleMode", &CanvasScaler::scaleMode)
+        .Field("constantScale", &CanvasScaler::constantScale)
         .Field("referenceResolution", &CanvasScaler::referenceResolution)
         .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
 }
@@ -83,7 +83,7 @@ void CanvasGroup::Describe(TypeBuilder<CanvasGroup>& t) {
     t.Field("alpha", &CanvasGroup::alpha)
         .Field("interactable", &CanvasGroup::interactable)
         .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
-        .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+        .Field("ignoreGroupsAbove", &CanvasGroup::ignoreGroupsAbove);
 }
 
 void Graphic::Describe(TypeBuilder<Graphic>& t) {
@@ -98,9 +98,9 @@ void Image::Describe(TypeBuilder<Image>& t) {
         .Field("fillClockwise", &Image::fillClockwise)
         .Field("fillAmount", &Image::fillAmount)
         .Field("preserveAspect", &Image::preserveAspect)
-        .Field("fillCenter", &Image::fillCenter)
-        .Field("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier)
-        .Method("SetNativeSize", &Image::SetNativeSize);
+        .Field("drawCenter", &Image::drawCenter)
+        .Field("borderScale", &Image::borderScale)
+        .Method("SizeToSprite", &Image::SizeToSprite);
 }
 
 void Text::Describe(TypeBuilder<Text>& t) {
@@ -109,18 +109,18 @@ void Text::Describe(TypeBuilder<Text>& t) {
         .Field("fontSize", &Text::fontSize)
         .Field("alignment", &Text::alignment)
         .Field("lineSpacing", &Text::lineSpacing)
-        .Field("horizontalOverflow", &Text::horizontalOverflow)
-        .Field("verticalOverflow", &Text::verticalOverflow)
-        .Field("resizeTextForBestFit", &Text::resizeTextForBestFit)
-        .Field("resizeTextMinSize", &Text::resizeTextMinSize)
-        .Field("resizeTextMaxSize", &Text::resizeTextMaxSize)
+        .Field("wrap", &Text::wrap)
+        .Field("overflow", &Text::overflow)
+        .Field("bestFit", &Text::bestFit)
+        .Field("bestFitMinSize", &Text::bestFitMinSize)
+        .Field("bestFitMaxSize", &Text::bestFitMaxSize)
         .Field("kerning", &Text::kerning);
 }
 
 void Shadow::Describe(TypeBuilder<Shadow>& t) {
     t.Field("effectColor", &Shadow::effectColor)
         .Field("effectDistance", &Shadow::effectDistance)
-        .Field("useGraphicAlpha", &Shadow::useGraphicAlpha);
+        .Field("fadeWithGraphic", &Shadow::fadeWithGraphic);
 }
 
 void Slider::Describe(TypeBuilder<Slider>& t) {
@@ -145,24 +145,24 @@ void Button::Describe(TypeBuilder<Button>& t) {
 }
 
 void RegisterUiTypes(TypeRegistry& r) {
-    r.Enum<CanvasScaler::ScaleMode>("CanvasScaler.ScaleMode",
-                                    {{"ConstantPixelSize", CanvasScaler::ScaleMode::ConstantPixelSize},
-                                     {"ScaleWithScreenSize", CanvasScaler::ScaleMode::ScaleWithScreenSize}});
+    r.Enum<CanvasScaler::Mode>("CanvasScaler.Mode",
+                                    {{"ConstantPixelSize", CanvasScaler::Mode::ConstantPixelSize},
+                                     {"ScaleWithScreenSize", CanvasScaler::Mode::ScaleWithScreenSize}});
     r.Enum<Image::Type>("Image.Type", {{"Simple", Image::Type::Simple}, {"Sliced", Image::Type::Sliced}, {"Filled", Image::Type::Filled}});
     r.Enum<Image::FillMethod>("Image.FillMethod", {{"Horizontal", Image::FillMethod::Horizontal},
                                                     {"Vertical", Image::FillMethod::Vertical},
                                                     {"Radial360", Image::FillMethod::Radial360}});
-    r.Enum<TextAnchor>("TextAnchor", {{"UpperLeft", TextAnchor::UpperLeft},
-                                      {"UpperCenter", TextAnchor::UpperCenter},
-                                      {"UpperRight", TextAnchor::UpperRight},
-                                      {"MiddleLeft", TextAnchor::MiddleLeft},
-                                      {"MiddleCenter", TextAnchor::MiddleCenter},
-                                      {"MiddleRight", TextAnchor::MiddleRight},
-                                      {"LowerLeft", TextAnchor::LowerLeft},
-                                      {"LowerCenter", TextAnchor::LowerCenter},
-                                      {"LowerRight", TextAnchor::LowerRight}});
-    r.Enum<HorizontalWrapMode>("HorizontalWrapMode", {{"Wrap", HorizontalWrapMode::Wrap}, {"Overflow", HorizontalWrapMode::Overflow}});
-    r.Enum<VerticalWrapMode>("VerticalWrapMode", {{"Truncate", VerticalWrapMode::Truncate}, {"Overflow", VerticalWrapMode::Overflow}});
+    r.Enum<TextAlignment>("TextAlignment", {{"TopLeft", TextAlignment::TopLeft},
+                                      {"Top", TextAlignment::Top},
+                                      {"TopRight", TextAlignment::TopRight},
+                                      {"Left", TextAlignment::Left},
+                                      {"Center", TextAlignment::Center},
+                                      {"Right", TextAlignment::Right},
+                                      {"BottomLeft", TextAlignment::BottomLeft},
+                                      {"Bottom", TextAlignment::Bottom},
+                                      {"BottomRight", TextAlignment::BottomRight}});
+    r.Enum<TextWrap>("TextWrap", {{"Wrap", TextWrap::Wrap}, {"None", TextWrap::None}});
+    r.Enum<TextOverflow>("TextOverflow", {{"Truncate", TextOverflow::Truncate}, {"Overflow", TextOverflow::Overflow}});
     r.Enum<Slider::Direction>("Slider.Direction", {{"LeftToRight", Slider::Direction::LeftToRight},
                                                    {"RightToLeft", Slider::Direction::RightToLeft},
                                                    {"BottomToTop", Slider::Direction::BottomToTop},

@@ -104,11 +104,11 @@ TEST_F(ImageTest, SlicedKeepsBordersAndSqueezesThemWhenTooSmall) {
     // The bottom-left corner piece: 16 units and a quarter of the texture.
     EXPECT_EQ(mesh.vertices[2].position, Vector2(-50 + 16, -30 + 16));
     EXPECT_EQ(mesh.vertices[2].uv, Vector2(0.25f, 0.25f));
-    image->fillCenter = false;
+    image->drawCenter = false;
     EXPECT_EQ(Build().vertices.size(), 8u * 4u);
 
     image->Rect()->SetSizeDelta({20, 60});  // narrower than both side borders
-    image->fillCenter = true;
+    image->drawCenter = true;
     Build();
     EXPECT_EQ(mesh.vertices[2].position.x, -10 + 10);  // squeezed to half each: no middle column
     EXPECT_NEAR(mesh.Area(), 1200, 1e-2f);

@@ -72,10 +72,10 @@ TEST(CanvasScalerTest, FactorForReferenceAndScreen) {
         scaler.matchWidthOrHeight = c.match;
         EXPECT_NEAR(scaler.ScaleFactorFor(c.screen), c.factor, 1e-5f) << c.screen.x << "x" << c.screen.y;
     }
-    scaler.uiScaleMode = CanvasScaler::ScaleMode::ConstantPixelSize;
-    scaler.scaleFactor = 1.5f;
+    scaler.scaleMode = CanvasScaler::Mode::ConstantPixelSize;
+    scaler.constantScale = 1.5f;
     EXPECT_FLOAT_EQ(scaler.ScaleFactorFor({300, 300}), 1.5f);
-    scaler.scaleFactor = 0;  // would collapse the canvas
+    scaler.constantScale = 0;  // would collapse the canvas
     EXPECT_FLOAT_EQ(scaler.ScaleFactorFor({300, 300}), 1.0f);
 }
 

@@ -129,7 +129,7 @@ TEST_F(PointerRouterTest, ABlockingImageStopsEverythingUnderIt) {
     top.SetEnabled(false);  // a hidden canvas takes no input
     EXPECT_EQ(Tap(0, {100, 100}).size(), 4u);
     top.SetEnabled(true);
-    top.sortingOrder = -1;  // now under the first canvas
+    top.sortOrder = -1;  // now under the first canvas
     EXPECT_EQ(Tap(0, {100, 100}).size(), 4u);
     EXPECT_TRUE(Tap(0, {600, 100}).empty());  // still blocks where nothing else is
 }

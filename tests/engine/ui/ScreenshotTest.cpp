@@ -48,7 +48,7 @@ protected:
         return image;
     }
 
-    Text& Label(const char* name, Transform& parent, const char* text, Vector2 position, float size, TextAnchor align) {
+    Text& Label(const char* name, Transform& parent, const char* text, Vector2 position, float size, TextAlignment align) {
         UIRect& r = ui.MakeRect(name, parent, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {600, size * 1.6f}, position);
         Text& t = r.Owner().AddComponent<Text>();
         t.text = text;
@@ -76,10 +76,10 @@ TEST_F(ScreenshotTest, MenuScreenDrawsPanelTextBarsAndSlider) {
     panel.type = Image::Type::Sliced;
     Transform& p = panel.GetTransform();
 
-    Label("english", p, "Kill all the zombies!", {0, -60}, 30, TextAnchor::MiddleCenter);
-    Label("russian", p, "Убей всех зомби!", {0, -110}, 30, TextAnchor::MiddleCenter);
-    Label("korean", p, "모든 좀비를 처치하세요!", {0, -160}, 30, TextAnchor::MiddleCenter);
-    Label("spanish", p, "¡Mata a todos los zombis!", {0, -210}, 30, TextAnchor::MiddleCenter);
+    Label("english", p, "Kill all the zombies!", {0, -60}, 30, TextAlignment::Center);
+    Label("russian", p, "Убей всех зомби!", {0, -110}, 30, TextAlignment::Center);
+    Label("korean", p, "모든 좀비를 처치하세요!", {0, -160}, 30, TextAlignment::Center);
+    Label("spanish", p, "¡Mata a todos los zombis!", {0, -210}, 30, TextAlignment::Center);
 
     // Experience bar: a dark track with a green fill two thirds along.
     Place("track", p, {0.5f, 0.5f}, {500, 28}, {0, -10}, {0.15f, 0.15f, 0.15f, 1});
@@ -117,7 +117,7 @@ TEST_F(ScreenshotTest, MenuScreenDrawsPanelTextBarsAndSlider) {
                      .AddComponent<Text>();
     play.text = "Play";
     play.fontSize = 28;
-    play.alignment = TextAnchor::MiddleCenter;
+    play.alignment = TextAlignment::Center;
 
     ui.world.Step();
     std::vector<Color32> pixels;

@@ -116,13 +116,13 @@ TEST_F(TextTest, LinesBreakAtNewlinesAndWrapAtSpaces) {
     text->text = "wide words wrapping around inside a narrow label";
     EXPECT_GT(text->Layout().lineCount, 1);
     const float wrappedHeight = text->PreferredHeight();
-    text->horizontalOverflow = HorizontalWrapMode::Overflow;
+    text->wrap = TextWrap::None;
     EXPECT_EQ(text->Layout().lineCount, 1);
     EXPECT_GT(text->PreferredWidth(), 200);
     EXPECT_LT(text->PreferredHeight(), wrappedHeight);
     // Every glyph of a wrapped line stays inside the label.
-    text->horizontalOverflow = HorizontalWrapMode::Wrap;
-    text->verticalOverflow = VerticalWrapMode::Overflow;
+    text->wrap = TextWrap::Wrap;
+    text->overflow = TextOverflow::Overflow;
     for (const PlacedGlyph& g : text->Layout().glyphs) EXPECT_LE(g.rect.Max().x, 201) << g.rect.x;
     // A word longer than the whole line breaks between letters.
     text->text = "Ааааааааааааааааааааааааааааааааааааааа";
@@ -132,9 +132,9 @@ TEST_F(TextTest, LinesBreakAtNewlinesAndWrapAtSpaces) {
 TEST_F(TextTest, AlignmentPlacesTheLinesInTheRectangle) {
     text->text = "Mid";
     struct Case {
-        TextAnchor anchor;
+        TextAlignment anchor;
         float hx, vy;  // 0 left / bottom, 0.5 centre, 1 right / top
-    } cases[] = {{TextAnchor::UpperLeft, 0, 1}, {TextAnchor::MiddleCenter, 0.5f, 0.5f}, {TextAnchor::LowerRight, 1, 0}};
+    } cases[] = {{TextAlignment::TopLeft, 0, 1}, {TextAlignment::Center, 0.5f, 0.5f}, {TextAlignment::BottomRight, 1, 0}};
     for (const Case& c : cases) {
         text->alignment = c.anchor;
         const TextLayoutResult& r = text->Layout();
@@ -155,9 +155,9 @@ TEST_F(TextTest, TruncationAndBestFit) {
     EXPECT_EQ(r.lineCount, 8);
     EXPECT_LT(r.shownLines, 8);
     EXPECT_FALSE(r.fits);
-    text->resizeTextForBestFit = true;
-    text->resizeTextMinSize = 4;
-    text->resizeTextMaxSize = 40;
+    text->bestFit = true;
+    text->bestFitMinSize = 4;
+    text->bestFitMaxSize = 40;
     EXPECT_LT(text->FontSizeUsed(), 20);
     EXPECT_GE(text->FontSizeUsed(), 4);
     EXPECT_TRUE(text->Layout().fits);

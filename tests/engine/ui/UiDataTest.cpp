@@ -23,7 +23,7 @@ TEST(UiDataTest, AScreenFromSceneDataLaysOutDrawsAndClicks) {
     std::string error;
     auto json = ParseJson(R"({"objects": [
         {"name": "Canvas", "components": [
-            {"type": "UIRect"}, {"type": "Canvas", "sortingOrder": 2},
+            {"type": "UIRect"}, {"type": "Canvas", "sortOrder": 2},
             {"type": "CanvasScaler", "referenceResolution": [400, 300], "matchWidthOrHeight": 1}],
          "children": [
             {"name": "Panel", "components": [
@@ -41,7 +41,7 @@ TEST(UiDataTest, AScreenFromSceneDataLaysOutDrawsAndClicks) {
              "children": [
                 {"name": "Label", "components": [
                     {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-                    {"type": "Text", "text": "Играть", "fontSize": 18, "alignment": "MiddleCenter",
+                    {"type": "Text", "text": "Играть", "fontSize": 18, "alignment": "Center",
                      "raycastTarget": false}]}]}]}]})",
                           "inline.scene.json", error);
     ASSERT_TRUE(json) << error;

@@ -26,10 +26,10 @@ public:
     ~UiWorld() { Screen::SetSize(1280, 720); }
 
     // A canvas scaled for an 800 x 600 layout, following the width (match 0).
-    Canvas& MakeCanvas(const std::string& name = "Canvas", int sortingOrder = 0, float match = 0) {
+    Canvas& MakeCanvas(const std::string& name = "Canvas", int sortOrder = 0, float match = 0) {
         SceneObject& o = world.Create(name);
         auto& canvas = o.AddComponent<Canvas>();
-        canvas.sortingOrder = sortingOrder;
+        canvas.sortOrder = sortOrder;
         auto& scaler = o.AddComponent<CanvasScaler>();
         scaler.referenceResolution = {800, 600};
         scaler.matchWidthOrHeight = match;
