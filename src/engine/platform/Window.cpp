@@ -74,7 +74,8 @@ std::unique_ptr<Window> Window::Create(const WindowDef& def) {
     float ddpi = 0;
     if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 1) w->dpi = ddpi;
     w->RefreshSize();
-    LogInfo("Window: {}x{} pixels, OpenGL {}{}", w->width, w->height, w->glVersion, w->offscreen ? " (off-screen)" : "");
+    LogInfo("Window: {}x{} pixels, {}{}{}", w->width, w->height, w->gles ? "" : "OpenGL ", w->glVersion,
+            w->offscreen ? " (off-screen)" : "");
     return w;
 }
 

@@ -222,7 +222,9 @@ void FrameBuilder::Build(RenderWorld* world, const Settings& settings, RenderFra
     int cameraCount = 0;
     for (Camera* c : world->cameras)
         if (cameraCount < 32) order[cameraCount++] = c;
-    std::stable_sort(order, order + cameraCount, [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // Insertion sort: stable, and without the buffer std::stable_sort would allocate.
+    for (int i = 1; i < cameraCount; ++i)
+        for (int j = i; j > 0 && order[j]->depth < order[j - 1]->depth; --j) std::swap(order[j], order[j - 1]);
 
     for (int ci = 0; ci < cameraCount; ++ci) {
         const Camera& cam = *order[ci];

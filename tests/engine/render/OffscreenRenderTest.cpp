@@ -3,6 +3,7 @@
 #include <stb/stb_image.h>
 
 #include "RenderTestSupport.h"
+#include "engine/platform/Window.h"
 #include "engine/render/PostProcessVolume.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -189,6 +190,38 @@ TEST(HeadlessRender, HasNoPixelsButKeepsTheScreenSize) {
     EXPECT_FLOAT_EQ(Camera::Main()->Aspect(), 800.0f / 600.0f);
     EXPECT_EQ(render.GetWindow(), nullptr);
 }
+
+}  // namespace
+}  // namespace bf
+
+namespace bf {
+namespace {
+
+TEST(GlesRender, ShadersRunOnOpenGlEs) {
+    WindowDef def;
+    def.width = 160;
+    def.height = 90;
+    def.offscreen = true;
+    def.preferGles = true;
+    std::unique_ptr<Window> window = Window::Create(def);
+    if (!window || !window->IsGles()) GTEST_SKIP() << "no OpenGL ES context here";
+    test::World world;
+    auto system = RenderSystem::Create(RenderMode::Offscreen, 160, 90, window.get());
+    ASSERT_NE(system, nullptr);
+    RenderSystem& render = world.GetEngine().AddSystem(std::move(system));
+    test::AddGameCamera(world);
+    SceneObject& sun = world.Create("Sun");
+    sun.GetTransform().SetRotation(LookRotation(Normalized(Vector3(-1, -1, 0))));
+    sun.AddComponent<Light>();
+    test::AddSkinnedColumn(world, {0, 0, 0}, Material::Create(Color::red));
+    world.Step();
+    std::vector<Color32> pixels;
+    int w = 0, h = 0;
+    ASSERT_TRUE(render.ReadPixels(pixels, w, h));
+    const Color32 c = test::PixelAt(pixels, w, w / 2, h / 2);
+    EXPECT_GT(c.r, 150);
+    EXPECT_LT(c.g, 40);
+}  // the world (and its render system) goes before the window it draws into
 
 }  // namespace
 }  // namespace bf
