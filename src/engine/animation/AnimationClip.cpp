@@ -7,20 +7,32 @@ namespace bf {
 namespace {
 
 Vector3 Interpolate(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
-Quaternion Interpolate(const Quaternion& a, const Quaternion& b, float t) { return SlerpUnclamped(a, b, t); }
-
-Vector3 Finish(const Vector3& v) { return v; }
-Quaternion Finish(const Quaternion& q) { return Normalized(q); }
+// Spherical, the short way round. Keys less than about 16 degrees apart (sampled clips) are
+// blended linearly and normalized: that strays from the arc by under 0.005 degrees and spares
+// four trigonometric calls per bone and frame.
+Quaternion Interpolate(const Quaternion& a, const Quaternion& bIn, float t) {
+    const float cosine = glm::dot(a, bIn);
+    const Quaternion b = cosine < 0 ? -bIn : bIn;
+    if (std::fabs(cosine) > 0.99f) return a + (b - a) * t;
+    return SlerpUnclamped(a, b, t);
+}
 
 }  // namespace
 
 template <class V>
-V Track<V>::Sample(float time) const {
+V Track<V>::SampleForBlend(float time) const {
     if (times.empty()) return V{};
     if (time <= times.front() || times.size() == 1) return values.front();
     if (time >= times.back()) return values.back();
-    const size_t next = static_cast<size_t>(std::upper_bound(times.begin(), times.end(), time) - times.begin());
-    const size_t prev = next - 1;
+    size_t prev;
+    if (keyStep > 0 && preparedKeys == times.size()) {
+        prev = std::min(static_cast<size_t>((time - times.front()) / keyStep), times.size() - 2);
+        while (prev > 0 && times[prev] > time) --prev;
+        while (prev + 2 < times.size() && times[prev + 1] <= time) ++prev;
+    } else {
+        prev = static_cast<size_t>(std::upper_bound(times.begin(), times.end(), time) - times.begin()) - 1;
+    }
+    const size_t next = prev + 1;
     const float span = times[next] - times[prev];
     const float s = span > 0 ? (time - times[prev]) / span : 0.0f;
     switch (interpolation) {
@@ -34,10 +46,22 @@ V Track<V>::Sample(float time) const {
             const float s2 = s * s, s3 = s2 * s;
             const V result = values[prev] * (2 * s3 - 3 * s2 + 1) + outTangents[prev] * (span * (s3 - 2 * s2 + s)) +
                              values[next] * (-2 * s3 + 3 * s2) + inTangents[next] * (span * (s3 - s2));
-            return Finish(result);
+            return result;
         }
     }
     return values[prev];
+}
+
+template <class V>
+void Track<V>::Prepare() {
+    keyStep = 0;
+    preparedKeys = times.size();
+    if (times.size() < 3) return;
+    const float step = (times.back() - times.front()) / static_cast<float>(times.size() - 1);
+    if (!(step > 0)) return;
+    for (size_t i = 1; i < times.size(); ++i)
+        if (std::fabs(times[i] - (times.front() + step * static_cast<float>(i))) > step * 1e-3f) return;
+    keyStep = step;
 }
 
 template struct Track<Vector3>;
@@ -75,6 +99,14 @@ void AnimationClip::FitLength() {
         if (!b.position.Empty()) length = std::max(length, b.position.times.back());
         if (!b.rotation.Empty()) length = std::max(length, b.rotation.times.back());
         if (!b.scale.Empty()) length = std::max(length, b.scale.times.back());
+    }
+}
+
+void AnimationClip::Prepare() {
+    for (BoneCurves& b : bones) {
+        b.position.Prepare();
+        b.rotation.Prepare();
+        b.scale.Prepare();
     }
 }
 

@@ -24,6 +24,11 @@ struct AnimationEvent {
 
 // Keys of one property. Linear rotation keys are interpolated spherically the short way round;
 // cubic-spline keys carry an in and an out tangent per key (glTF's layout).
+namespace detail {
+inline Vector3 FinishSample(const Vector3& v) { return v; }
+inline Quaternion FinishSample(const Quaternion& q) { return Normalized(q); }
+}  // namespace detail
+
 template <class V>
 struct Track {
     KeyInterpolation interpolation = KeyInterpolation::Linear;
@@ -37,7 +42,16 @@ struct Track {
         values.push_back(value);
     }
     // Value at `time` (seconds); held at the first and last key outside them.
-    V Sample(float time) const;
+    V Sample(float time) const { return detail::FinishSample(SampleForBlend(time)); }
+    // The same, but rotations between close keys may be a little short of unit length: blends
+    // that add several samples normalize once at the end.
+    V SampleForBlend(float time) const;
+    // Notes whether the keys are evenly spaced (as sampled clips are), so that Sample finds its
+    // key without a search. Keys added afterwards are still found, by searching.
+    void Prepare();
+
+    float keyStep = 0;        // seconds between keys when even, else 0
+    size_t preparedKeys = 0;  // key count when Prepare ran
 };
 
 using Vector3Track = Track<Vector3>;
@@ -69,6 +83,8 @@ public:
     void SortEvents();
     // Length = last key time when no length was given.
     void FitLength();
+    // Readies every track for sampling (see Track::Prepare); loaders call it once.
+    void Prepare();
 
     // Clip time of `time` seconds of playback: wrapped when looping, held at the ends otherwise.
     float WrapTime(double time) const;

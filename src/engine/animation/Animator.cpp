@@ -66,7 +66,7 @@ int Animator::Parameter(uint32_t hash, std::string_view name, AnimatorParameterT
         warned.push_back(key);
         return true;
     };
-    auto shown = [&] { return name.empty() ? "#" + std::to_string(hash) : "'" + std::string(name) + "'"; };
+    auto shown = [&] { return name.empty() ? fmt::format("#{}", hash) : fmt::format("'{}'", name); };
     if (!controller) {
         if (first(0)) LogWarning("animator on '{}' has no controller; parameter {} is ignored", Owner().Name(), shown());
         return -1;

@@ -34,6 +34,12 @@ Quaternion SameHemisphere(const Quaternion& q, const Quaternion& reference) {
     return glm::dot(q, reference) < 0 ? -q : q;
 }
 
+// Normalized in line: once per bone and layer, so the call and its return through memory show.
+inline Quaternion Unit(const Quaternion& q) {
+    const float d = glm::dot(q, q);
+    return d > 1e-24f ? q * (1.0f / std::sqrt(d)) : QuaternionIdentity;
+}
+
 }  // namespace
 
 void AnimatorRuntime::PoseBuffer::Resize(size_t n) {
@@ -372,15 +378,15 @@ void AnimatorRuntime::Accumulate(const AnimatorMotion& leaf, float weight, doubl
         if (!def.channelMask[c] || !bindings[c].writable) continue;
         const BoneCurves& bone = clip.bones[i];
         if (!bone.position.Empty()) {
-            accum.position[c] += bone.position.Sample(t) * weight;
+            accum.position[c] += bone.position.SampleForBlend(t) * weight;
             accum.positionWeight[c] += weight;
         }
         if (!bone.rotation.Empty()) {
-            accum.rotation[c] += SameHemisphere(bone.rotation.Sample(t), final.rotation[c]) * weight;
+            accum.rotation[c] += SameHemisphere(bone.rotation.SampleForBlend(t), final.rotation[c]) * weight;
             accum.rotationWeight[c] += weight;
         }
         if (!bone.scale.Empty()) {
-            accum.scale[c] += bone.scale.Sample(t) * weight;
+            accum.scale[c] += bone.scale.SampleForBlend(t) * weight;
             accum.scaleWeight[c] += weight;
         }
     }
@@ -436,7 +442,7 @@ void AnimatorRuntime::Pose() {
             }
             if (const float w = accum.rotationWeight[c]; w > 0) {
                 const Quaternion base = final.rotation[c];
-                const Quaternion q = Normalized(w >= 1 ? accum.rotation[c] : accum.rotation[c] + base * (1 - w));
+                const Quaternion q = Unit(w >= 1 ? accum.rotation[c] : accum.rotation[c] + base * (1 - w));
                 out.rotation[c] = q;
                 final.rotation[c] = lw >= 1 ? q : Slerp(base, q, lw);
             }

@@ -451,6 +451,7 @@ private:
             if (!ok) return false;
         }
         clip->FitLength();
+        clip->Prepare();
         out.clips.push_back(std::move(clip));
         return true;
     }
