@@ -27,6 +27,7 @@ public:
     bool IsVisible() const { return visible; }
     const Material& GetMaterial() const { return material ? *material : *Material::Default(); }
 
+    // Join and leave the render world: a renderer that overrides these calls them first.
     void OnEnable() override;
     void OnDisable() override;
 

@@ -7,6 +7,7 @@
 #include "RenderTestSupport.h"
 #include "engine/animation/Model.h"
 #include "engine/render/GltfMesh.h"
+#include "engine/render/PostProcessVolume.h"
 #include "engine/render/SpriteRenderer.h"
 
 namespace bf {
@@ -118,6 +119,13 @@ TEST(SceneScreenshot, OutdoorSceneLooksRight) {
     camera.GetTransform().SetRotation(LookRotation(Normalized(Vector3(-3.2f, -0.4f, 0.8f))));
     world.Step();
     EXPECT_TRUE(render->CaptureScreenshot((out.parent_path() / "render_closeup.png").string()));
+
+    // The low-health look over the same view.
+    SceneObject& pp = world.Create("HealthPP");
+    pp.SetTag("HealthPP");
+    pp.AddComponent<PostProcessVolume>().weight = 0.8f;
+    world.Step();
+    EXPECT_TRUE(render->CaptureScreenshot((out.parent_path() / "render_lowhealth.png").string()));
 }
 
 }  // namespace
