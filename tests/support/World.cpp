@@ -1,15 +1,35 @@
 #include "World.h"
 
+#include "engine/core/Random.h"
+#include "engine/data/Scenes.h"
+#include "engine/data/TypeRegistry.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/setup/EngineSetup.h"
+
 namespace bf::test {
 
 World::World() : World(Options{}) {}
 
 World::World(Options o) : options(std::move(o)) {
+    Random::InitState(options.seed);
     engine = std::make_unique<Engine>();
-    engine->NewEmptyScene(options.sceneName);
+    if (options.installSystems) {
+        DataFolder::Set(dataDir.Path());
+        SettingsStore::Open();
+        RegisterEngineTypes(TypeRegistry::Get());
+        if (options.registerTypes) options.registerTypes(TypeRegistry::Get());
+        Scenes::Install();
+        InstallEngineSystems(*engine, EngineSetup{});
+    }
+    if (!options.loadScene.empty()) engine->LoadSceneNow(options.loadScene);
+    else engine->NewEmptyScene(options.sceneName);
 }
 
-World::~World() { engine.reset(); }
+World::~World() {
+    engine.reset();
+    if (options.installSystems) SettingsStore::Close();
+}
 
 void World::Step(int frames) {
     for (int i = 0; i < frames; ++i) engine->Frame(options.frameTime);

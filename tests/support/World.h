@@ -10,6 +10,10 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 
+namespace bf {
+class TypeRegistry;
+}
+
 namespace bf::test {
 
 class World {
@@ -18,6 +22,13 @@ public:
         float frameTime = 1.0f / 60.0f;
         uint32_t seed = 1;
         std::string sceneName = "Test";
+        // The whole engine headless (input, UI, physics, animation, null renderer and audio),
+        // engine types registered and the settings store opened in the fresh data folder.
+        bool installSystems = false;
+        // Extra types to register (the game's), with installSystems.
+        void (*registerTypes)(TypeRegistry&) = nullptr;
+        // Loads this scene from assets/scenes instead of starting empty (needs installSystems).
+        std::string loadScene;
     };
     World();
     explicit World(Options options);

@@ -83,6 +83,12 @@ public:
         GetComponents<T>(out);
         for (Transform* child : transform->Children()) child->Owner().FindAllInChildren<T>(out, includeInactive);
     }
+    template <class T>
+    std::vector<T*> FindAllInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        FindAllInChildren<T>(out, includeInactive);
+        return out;
+    }
 
     // True while a loader is still filling this object's tree; hooks wait until it is done.
     bool IsUnderConstruction() const { return underConstruction; }

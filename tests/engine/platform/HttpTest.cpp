@@ -1,5 +1,7 @@
 #include "engine/platform/Http.h"
 
+#include "LoopbackServer.h"
+
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -18,113 +20,26 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A socket bound to 127.0.0.1 on a port the system picks.
-int BindLoopback(int& port) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-        return -1;
-    port = ntohs(addr.sin_port);
-    return fd;
-}
-
-// A tiny HTTP server on loopback. The handler turns a request's path into the raw response;
-// an empty response keeps the connection open without a word until the server stops.
-class LoopbackServer {
-public:
-    using Handler = std::function<std::string(const std::string& path)>;
-
-    explicit LoopbackServer(Handler handler) : handler(std::move(handler)) {
-        listener = BindLoopback(port);
-        if (listener < 0 || listen(listener, 16) != 0 || pipe(stop) != 0) {
-            ADD_FAILURE() << "cannot start the loopback server";
-            return;
-        }
-        thread = std::thread([this] { Serve(); });
-    }
-
-    ~LoopbackServer() {
-        if (thread.joinable()) {
-            (void)!write(stop[1], "x", 1);
-            thread.join();
-        }
-        for (int fd : {listener, stop[0], stop[1]})
-            if (fd >= 0) close(fd);
-    }
-
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
-
-private:
-    // Waits until `fd` is readable; false once the server is told to stop.
-    bool WaitReadable(int fd) {
-        pollfd fds[2] = {{fd, POLLIN, 0}, {stop[0], POLLIN, 0}};
-        while (poll(fds, 2, -1) < 0) {
-        }
-        return !(fds[1].revents & POLLIN);
-    }
-
-    void Serve() {
-        std::vector<int> silent;
-        while (WaitReadable(listener)) {
-            int client = accept(listener, nullptr, nullptr);
-            if (client < 0) continue;
-            std::string request;
-            char buffer[1024];
-            while (request.find("\r\n\r\n") == std::string::npos && WaitReadable(client)) {
-                ssize_t n = recv(client, buffer, sizeof buffer, 0);
-                if (n <= 0) break;
-                request.append(buffer, static_cast<std::size_t>(n));
-            }
-            std::size_t start = request.find(' ') + 1;
-            std::string response = handler(request.substr(start, request.find(' ', start) - start));
-            if (response.empty()) {
-                silent.push_back(client);
-                continue;
-            }
-            for (std::size_t sent = 0; sent < response.size();) {
-                ssize_t n = send(client, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
-                if (n <= 0) break;
-                sent += static_cast<std::size_t>(n);
-            }
-            close(client);
-        }
-        for (int fd : silent) close(fd);
-    }
-
-    Handler handler;
-    int listener = -1, port = 0, stop[2] = {-1, -1};
-    std::thread thread;
-};
-
-std::string Response(int status, const std::string& body, const std::string& headers = "") {
-    return "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Length: " + std::to_string(body.size()) +
-           "\r\nConnection: close\r\n" + headers + "\r\n" + body;
-}
-
 // Serves /hello, /missing (404), /broken (500), /redirect/N (N hops to /hello), /to-file,
 // /big and /big-unsized (a body of 2000 bytes, with and without its length), /silent.
 std::string Site(const std::string& path) {
-    if (path == "/hello") return Response(200, "hello from loopback");
-    if (path == "/missing") return Response(404, "no such page");
-    if (path == "/broken") return Response(500, "oops");
+    if (path == "/hello") return test::HttpResponse(200, "hello from loopback");
+    if (path == "/missing") return test::HttpResponse(404, "no such page");
+    if (path == "/broken") return test::HttpResponse(500, "oops");
     if (path.rfind("/redirect/", 0) == 0) {
         int hops = std::stoi(path.substr(10));
-        return Response(302, "", "Location: " + (hops > 1 ? "/redirect/" + std::to_string(hops - 1) : "/hello") + "\r\n");
+        return test::HttpResponse(302, "", "Location: " + (hops > 1 ? "/redirect/" + std::to_string(hops - 1) : "/hello") + "\r\n");
     }
-    if (path == "/to-file") return Response(302, "", "Location: file:///etc/passwd\r\n");
-    if (path == "/big") return Response(200, std::string(2000, 'b'));
+    if (path == "/to-file") return test::HttpResponse(302, "", "Location: file:///etc/passwd\r\n");
+    if (path == "/big") return test::HttpResponse(200, std::string(2000, 'b'));
     if (path == "/big-unsized") return "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(2000, 'b');
     if (path == "/silent") return "";
-    return Response(400, "bad test request");
+    return test::HttpResponse(400, "bad test request");
 }
 
 class HttpTest : public ::testing::Test {
 protected:
-    LoopbackServer server{&Site};
+    test::LoopbackServer server{&Site};
 };
 
 TEST_F(HttpTest, ReturnsTheBody) {
@@ -199,7 +114,7 @@ TEST_F(HttpTest, ResponsesOverTheCapFail) {
 
 TEST_F(HttpTest, ClosedPortFailsQuickly) {
     int port = 0;
-    int fd = BindLoopback(port);
+    int fd = test::BindLoopback(port);
     ASSERT_GE(fd, 0);
     close(fd);  // nothing listens there now
     auto start = Clock::now();

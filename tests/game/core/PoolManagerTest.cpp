@@ -1,0 +1,136 @@
+#include "game/core/PoolManager.h"
+
+#include <gtest/gtest.h>
+
+#include "GameWorld.h"
+#include "engine/core/Time.h"
+#include "game/core/Timer.h"
+
+namespace bf {
+namespace {
+
+struct Counted : Behaviour, IPool {
+    int taken = 0;
+    void OnTakeFromPool() override { ++taken; }
+};
+
+// A live original to pool copies of, with a hook-carrying child.
+SceneObject& MakeOriginal(test::World& world) {
+    auto& original = world.Create("spark");
+    original.AddComponent<Counted>();
+    world.Create("glow", &original.GetTransform()).AddComponent<Counted>();
+    return original;
+}
+
+TEST(PoolManager, NamesInstancesAndReusesTheEarliestFree) {
+    test::World world(test::GameOptions());
+    SceneObject& original = MakeOriginal(world);
+    SceneObject* a = PoolManager::Create(&original, {1, 0, 0}, QuaternionIdentity);
+    SceneObject* b = PoolManager::Create(&original, {2, 0, 0}, QuaternionIdentity);
+    SceneObject* c = PoolManager::Create(&original, {3, 0, 0}, QuaternionIdentity);
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(a->Name(), "spark1");
+    EXPECT_EQ(b->Name(), "spark2");
+    EXPECT_EQ(a->GetComponent<Counted>()->taken, 1);
+    EXPECT_EQ(a->FindAllInChildren<Counted>().size(), 2u);
+
+    PoolManager::Erase(a);
+    PoolManager::Erase(c);
+    EXPECT_FALSE(a->ActiveSelf());
+    SceneObject* again = PoolManager::Create(&original, {5, 6, 7}, Euler(0, 90, 0));
+    EXPECT_EQ(again, a);
+    EXPECT_TRUE(again->ActiveSelf());
+    EXPECT_EQ(again->GetTransform().Position(), Vector3(5, 6, 7));
+    EXPECT_TRUE(QuatEquals(again->GetTransform().Rotation(), Euler(0, 90, 0)));
+    EXPECT_EQ(again->GetComponent<Counted>()->taken, 2);
+    EXPECT_EQ(again->GetTransform().Child(0)->GetComponent<Counted>()->taken, 2);
+}
+
+TEST(PoolManager, ParentedActiveInstanceIsNotFree) {
+    test::World world(test::GameOptions());
+    SceneObject& original = MakeOriginal(world);
+    SceneObject* stuck = PoolManager::Create(&original, {}, QuaternionIdentity);
+    auto& zombie = world.Create("zombie");
+    stuck->GetTransform().SetParent(&zombie.GetTransform());
+    zombie.SetActive(false);  // the arrow's own flag stays on
+    EXPECT_NE(PoolManager::Create(&original, {}, QuaternionIdentity), stuck);
+}
+
+TEST(PoolManager, InstancesDestroyedBehindItsBackAreSkipped) {
+    test::World world(test::GameOptions());
+    SceneObject& original = MakeOriginal(world);
+    SceneObject* first = PoolManager::Create(&original, {}, QuaternionIdentity);
+    PoolManager::Erase(first);
+    Destroy(first);
+    world.Step(1);
+    SceneObject* next = PoolManager::Create(&original, {}, QuaternionIdentity);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->Name(), "spark2");
+}
+
+TEST(PoolManager, MissingTemplateLogsAnErrorAndGivesNothing) {
+    test::World world(test::GameOptions());
+    EXPECT_EQ(PoolManager::Create(static_cast<const Template*>(nullptr), Vector3(0)), nullptr);
+    EXPECT_EQ(world.Log().Errors(), std::vector<std::string>{"PoolManager.Create: no template given"});
+}
+
+TEST(PoolManager, EraseOfAnObjectItDidNotMakeDestroysIt) {
+    test::World world(test::GameOptions());
+    Ref<SceneObject> stranger(&world.Create("stranger"));
+    PoolManager::Erase(stranger.Get());
+    EXPECT_TRUE(stranger);
+    world.Step(1);
+    EXPECT_FALSE(stranger);
+}
+
+TEST(PoolManager, PoolDiesWithItsScene) {
+    test::World world(test::GameOptions());
+    SceneObject& original = MakeOriginal(world);
+    PoolManager::Create(&original, {}, QuaternionIdentity);
+    Ref<PoolManager> pool(PoolManager::Instance());
+    world.GetEngine().NewEmptyScene("Next");
+    EXPECT_FALSE(pool);
+}
+
+TEST(Timer, ReturnedEarlyNeverFiresAndRestartsInFull) {
+    test::World world(test::GameOptions({.frameTime = 0.05f}));
+    auto& original = world.Create("effect");
+    auto& timer = original.AddComponent<Timer>();
+    timer.delay = 1;  // the original itself waits for a pool that never takes it
+    SceneObject* effect = PoolManager::Create(&original, {}, QuaternionIdentity);
+    auto& t = *effect->GetComponent<Timer>();
+    int resets = 0, ends = 0;
+    t.OnReset.AddListener([&] { ++resets; });
+    t.OnTimeLeft.AddListener([&] { ++ends; });
+    t.OnTimeLeft.Add(&t, "Timer.ReturnToPool");
+    world.StepSeconds(0.5);
+    PoolManager::Erase(effect);
+    world.StepSeconds(1.0);
+    EXPECT_EQ(ends, 0);
+
+    EXPECT_EQ(PoolManager::Create(&original, {}, QuaternionIdentity), effect);
+    EXPECT_EQ(resets, 1);
+    world.StepSeconds(0.9);
+    EXPECT_EQ(ends, 0);
+    world.StepSeconds(0.2);
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(effect->ActiveSelf());  // returned itself through its binding
+}
+
+TEST(Timer, SceneTimerStartsItselfAndIgnoresReturn) {
+    test::World world(test::GameOptions({.frameTime = 0.05f}));
+    auto& o = world.Create("clock");
+    auto& t = o.AddComponent<Timer>();
+    t.notCreatedFromPoolManager = true;
+    t.delay = 0.2f;
+    int ends = 0;
+    t.OnTimeLeft.AddListener([&] { ++ends; });
+    world.StepSeconds(0.5);
+    EXPECT_EQ(ends, 1);
+    t.ReturnToPool();
+    world.Step(1);
+    EXPECT_TRUE(o.ActiveSelf());
+}
+
+}  // namespace
+}  // namespace bf

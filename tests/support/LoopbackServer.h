@@ -1,0 +1,36 @@
+#pragma once
+// A tiny HTTP server on 127.0.0.1 for tests. The handler turns a request's path into the raw
+// response; an empty response keeps the connection open without a word until the server stops.
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace bf::test {
+
+class LoopbackServer {
+public:
+    using Handler = std::function<std::string(const std::string& path)>;
+
+    explicit LoopbackServer(Handler handler);
+    ~LoopbackServer();
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+
+private:
+    bool WaitReadable(int fd);
+    void Serve();
+
+    Handler handler;
+    int listener = -1, port = 0, stop[2] = {-1, -1};
+    std::thread thread;
+};
+
+// A socket bound to 127.0.0.1 on a port the system picks (not listening: a closed port).
+int BindLoopback(int& port);
+
+// A complete response with a length and Connection: close.
+std::string HttpResponse(int status, const std::string& body, const std::string& headers = "");
+
+}  // namespace bf::test
