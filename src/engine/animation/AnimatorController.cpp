@@ -279,6 +279,16 @@ private:
 
     int Tree(const Json& j, const std::string& model) {
         if (!Object(j)) return -1;
+        // Trees nest for variety within a gait; deeper nesting is a mistake (and costs a frame).
+        if (treeDepth >= kMaxTreeDepth) {
+            ctx.Error("blend trees nest at most " + std::to_string(kMaxTreeDepth) + " deep");
+            return -1;
+        }
+        struct Depth {
+            int& level;
+            explicit Depth(int& l) : level(l) { ++level; }
+            ~Depth() { --level; }
+        } depth(treeDepth);
         Keys(j, {"parameter", "children"});
         AnimatorMotion tree;
         tree.parameter = Parameter(j, "parameter", AnimatorParameterType::Float);
@@ -468,6 +478,8 @@ private:
     const AnimatorController::ClipLookup& lookup;
     AnimatorController& out;
     std::string defaultModel;
+    static constexpr int kMaxTreeDepth = 8;
+    int treeDepth = 0;
 };
 
 }  // namespace

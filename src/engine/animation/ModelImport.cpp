@@ -114,7 +114,8 @@ private:
         return Meshes(error);
     }
 
-    bool AddNode(int index, int parent, std::string& error) {
+    bool AddNode(int index, int parent, std::string& error, int depth = 0) {
+        if (depth > kMaxDepth) return Fail(error, "the node tree is more than " + std::to_string(kMaxDepth) + " levels deep");
         if (index < 0 || static_cast<size_t>(index) >= g.nodes.size())
             return Fail(error, "node " + std::to_string(index) + " does not exist");
         if (nodeMap[static_cast<size_t>(index)] >= 0)
@@ -144,7 +145,7 @@ private:
         node.skin = n.skin;
         out.nodes.push_back(std::move(node));
         for (int c : n.children)
-            if (!AddNode(c, self, error)) return false;
+            if (!AddNode(c, self, error, depth + 1)) return false;
         return true;
     }
 
@@ -455,6 +456,8 @@ private:
         out.clips.push_back(std::move(clip));
         return true;
     }
+
+    static constexpr int kMaxDepth = 256;  // skeletons are a few dozen deep; deeper is a broken file
 
     const tinygltf::Model& g;
     Model& out;

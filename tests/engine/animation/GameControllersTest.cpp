@@ -8,6 +8,7 @@
 #include "engine/animation/AnimationTypes.h"
 #include "engine/data/Assets.h"
 #include "engine/data/JsonFile.h"
+#include "engine/data/ReadContext.h"
 #include "engine/data/TypeRegistry.h"
 
 namespace bf {
@@ -163,6 +164,23 @@ TEST_F(GameControllers, ArcherAndSurvivorDieAndComeBack) {
     world.StepSeconds(0.3);
     EXPECT_TRUE(a.GetCurrentStateInfo(1).IsName("Aim"));
     EXPECT_TRUE(a.GetCurrentStateInfo(0).IsName("Hurt"));
+}
+
+TEST_F(GameControllers, AnimatorFieldsReadFromSceneData) {
+    if (!Generated("survivor")) GTEST_SKIP() << "the survivor model is not generated in this build";
+    SceneObject& o = world.Create("zombie");
+    auto& a = o.AddComponent<Animator>();
+    const TypeRegistry& registry = TypeRegistry::Get();
+    ReadContext ctx("templates/zombie.template.json");
+    ASSERT_TRUE(registry.ReadFields(*registry.Find<Animator>(), &a,
+                                    nlohmann::json::parse(R"({"controller": "@animators/survivor", "speed": 1.5,
+                                                              "cullingMode": "CullUpdateTransforms"})"),
+                                    ctx));
+    EXPECT_EQ(a.controller, Assets::Load<AnimatorController>("@animators/survivor"));
+    EXPECT_FLOAT_EQ(a.speed, 1.5f);
+    EXPECT_EQ(a.cullingMode, AnimatorCullingMode::CullUpdateTransforms);
+    ASSERT_TRUE(a.controller);
+    EXPECT_TRUE(a.HasParameter(Animator::StringToHash("death2")));
 }
 
 }  // namespace
