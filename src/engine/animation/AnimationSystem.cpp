@@ -13,7 +13,7 @@ namespace {
 // being disabled. Slots of animators that leave during a pass are cleared and compacted after it.
 struct AnimatorList {
     std::vector<Animator*> animators;
-    int passes = 0;  // passes running (an event may start another scene's pass, never this one's)
+    int passes = 0;  // while a pass runs, leaving animators only clear their slot
     bool holes = false;
 
     void Compact() {

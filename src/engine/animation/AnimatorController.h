@@ -3,6 +3,29 @@
 // by every animator that names it ("@animators/zombie"). Parameters (float, int, bool, trigger)
 // drive transitions between states; each state plays a clip or a 1-D blend tree; layers stack
 // their poses, optionally only on the bones below the names in their mask.
+//
+//   {"model": "@models/zombie",                      where clips come from unless a motion says
+//    "parameters": {"speed": "float", "lame": "bool", "attack1": "trigger",
+//                   "Blend": {"type": "float", "default": 0.5}},
+//    "layers": [{"name": "Base", "weight": 1, "mask": ["Spine"], "entry": "Move",
+//      "states": [
+//        {"name": "Move", "blendTree": {"parameter": "speed", "children": [
+//            {"threshold": -1, "clip": "walk_backward"}, {"threshold": 0, "clip": "idle"},
+//            {"threshold": 1, "clip": "walk", "speed": 1.2, "loop": true, "model": "@models/x"},
+//            {"threshold": 2, "blendTree": {...}}]}},
+//        {"name": "Attack1", "clip": "attack1", "tag": "attack_1", "speed": 1,
+//         "speedParameter": "attackSpeed",
+//         "transitions": [{"to": "Move", "exitTime": 1, "duration": 0.2}]},
+//        {"name": "Empty"}],                          no motion: shows the layers below
+//      "anyState": [{"to": "Attack1", "duration": 0.1, "offset": 0, "canTransitionToSelf": true,
+//                    "conditions": [{"parameter": "attack1"}]}]}]}
+//
+// Conditions: floats "Greater"/"Less" with "threshold"; ints also "Equals"/"NotEqual"; bools
+// "If" (default) or "IfNot"; triggers take no mode. A transition needs conditions, an exit time
+// (normalized: below 1 on a looping state it is met once per pass) or both; "duration" is the
+// cross-fade in seconds. Any-state transitions are tried first, then the state's own, in order;
+// the first that holds fires and clears the triggers it tested. A cross-fade runs to its end
+// before the next transition is looked at. Blend-tree children share the tree's normalized time.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -455,7 +455,6 @@ void AnimatorRuntime::Pose() {
             out.rotationWeight[c] = std::min(accum.rotationWeight[c], 1.0f);
             out.scaleWeight[c] = std::min(accum.scaleWeight[c], 1.0f);
         }
-        layer.evaluated = true;
     }
 }
 

@@ -58,7 +58,6 @@ private:
         bool inTransition = false;
         float fadeElapsed = 0, fadeDuration = 0;
         float weight = 1;
-        bool evaluated = false;
     };
     struct Binding {
         Ref<Transform> transform;

@@ -218,7 +218,7 @@ private:
                 mesh.colors.push_back(Color{c[0], c[1], c[2], colorComponents == 4 ? c[3] : 1.0f});
             }
         }
-        if (!Skinning(p, attribute, mesh, base, count, error)) return false;
+        if (!Skinning(attribute, mesh, base, count, error)) return false;
         // Attributes missing in this primitive but present in another are padded.
         mesh.normals.resize(mesh.positions.size(), Vector3(0, 1, 0));
         mesh.uvs.resize(mesh.positions.size(), Vector2(0, 0));
@@ -240,8 +240,7 @@ private:
 
     // Up to four influences per vertex (the strongest of JOINTS_0/1), weights summing to 1.
     template <class Attribute>
-    bool Skinning(const tinygltf::Primitive&, Attribute& attribute, bf::Mesh& mesh, size_t base, size_t count,
-                  std::string& error) {
+    bool Skinning(Attribute& attribute, bf::Mesh& mesh, size_t base, size_t count, std::string& error) {
         std::vector<std::array<std::pair<float, uint32_t>, 8>> influences;
         bool any = false;
         for (int set = 0; set < 2; ++set) {
