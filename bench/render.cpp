@@ -32,9 +32,11 @@ struct CrowdScene {
     std::unique_ptr<Model> zombie;
     int bones = 0;
 
-    // lowPoly: 24-vertex two-bone characters instead of the zombie model, so that the GL calls
-    // themselves are measured rather than llvmpipe's vertex shading.
-    CrowdScene(RenderMode mode, bool lowPoly) {
+    // detail 0: the zombie model and the generated scenery. 1: 24-vertex two-bone characters.
+    // 2: boxes for the props too, so that the GL calls themselves are measured rather than
+    // llvmpipe's vertex shading (a GPU's work).
+    CrowdScene(RenderMode mode, int detail) {
+        const bool lowPoly = detail >= 1;
         Scene& scene = engine.NewEmptyScene("Bench");
         auto system = RenderSystem::Create(mode, 1280, 720);
         if (!system) return;
@@ -78,7 +80,7 @@ struct CrowdScene {
         std::shared_ptr<Mesh> props[4];
         const char* names[4] = {"pine_tree", "rock_boulder", "fence", "broadleaf_tree"};
         for (int k = 0; k < 4; ++k) {
-            props[k] = LoadGltfMesh(generated / "models" / "scenery" / (std::string(names[k]) + ".gltf"), error);
+            if (detail < 2) props[k] = LoadGltfMesh(generated / "models" / "scenery" / (std::string(names[k]) + ".gltf"), error);
             if (!props[k]) props[k] = CreateBox();
         }
         auto vertexColored = Material::Create(Color::white);
@@ -110,7 +112,7 @@ void Report(benchmark::State& state, const RenderSystem& render) {
 }
 
 void BM_BuildFrame(benchmark::State& state) {
-    CrowdScene s(RenderMode::Headless, false);
+    CrowdScene s(RenderMode::Headless, 0);
     Scene& scene = s.engine.ActiveScene();
     RenderFrame frame;
     FrameBuilder::Settings settings;
@@ -125,7 +127,7 @@ void BM_BuildFrame(benchmark::State& state) {
 BENCHMARK(BM_BuildFrame)->Unit(benchmark::kMillisecond);
 
 void BM_SubmitOffscreen(benchmark::State& state) {
-    CrowdScene s(RenderMode::Offscreen, state.range(0) != 0);
+    CrowdScene s(RenderMode::Offscreen, static_cast<int>(state.range(0)));
     if (!s.render) {
         state.SkipWithError("no GL context");
         return;
@@ -141,10 +143,10 @@ void BM_SubmitOffscreen(benchmark::State& state) {
     }
     Report(state, *s.render);
 }
-BENCHMARK(BM_SubmitOffscreen)->Arg(0)->Arg(1)->ArgName("lowPoly")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SubmitOffscreen)->Arg(0)->Arg(1)->Arg(2)->ArgName("detail")->Unit(benchmark::kMillisecond);
 
 void BM_FrameOffscreen(benchmark::State& state) {
-    CrowdScene s(RenderMode::Offscreen, false);
+    CrowdScene s(RenderMode::Offscreen, 0);
     if (!s.render) {
         state.SkipWithError("no GL context");
         return;
