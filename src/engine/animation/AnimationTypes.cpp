@@ -2,6 +2,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/animation/Model.h"
+#include "engine/animation/ModelInstance.h"
 #include "engine/data/Assets.h"
 #include "engine/data/JsonFile.h"
 #include "engine/data/ReadContext.h"
@@ -15,6 +16,7 @@ void RegisterAnimationTypes(TypeRegistry& r) {
                                  {"CullUpdateTransforms", AnimatorCullingMode::CullUpdateTransforms},
                                  {"CullCompletely", AnimatorCullingMode::CullCompletely}});
     r.Component<Animator>("Animator");
+    r.Component<ModelInstance>("ModelInstance");
 
     Assets::RegisterLoader<Model>(AssetKind{"models", {".gltf", ".glb"}}, [](const AssetFile& f) {
         std::string error;

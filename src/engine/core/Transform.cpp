@@ -14,16 +14,25 @@ Transform::~Transform() = default;
 
 void Transform::MarkDirty() {
     ++changeCount;
-    if (dirty) {
-        // Children of a dirty transform are dirty already; they still count the change.
-        for (Transform* c : children) c->MarkDirty();
-        return;
-    }
+    // Descendants of a dirty transform are dirty already: world values are always cleaned from
+    // the root down, so the walk stops here.
+    if (dirty) return;
     dirty = true;
-    for (Transform* c : children) c->MarkDirty();
+    for (Transform* c : children) c->MarkDirtyFromParent();
 }
 
-uint32_t Transform::ChangeCount() const { return changeCount; }
+void Transform::MarkDirtyFromParent() {
+    if (dirty) return;
+    dirty = true;
+    for (Transform* c : children) c->MarkDirtyFromParent();
+}
+
+uint32_t Transform::ChangeCount() const {
+    // Own changes plus every ancestor's: it grows whenever the world pose may have changed.
+    uint32_t total = 0;
+    for (const Transform* t = this; t; t = t->parent) total += t->changeCount;
+    return total;
+}
 
 void Transform::UpdateWorld() const {
     if (!dirty) return;

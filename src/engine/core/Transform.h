@@ -76,6 +76,7 @@ private:
     friend class SceneObject;
     friend class Scene;
     void MarkDirty();
+    void MarkDirtyFromParent();
     void UpdateWorld() const;
 
     Vector3 localPosition{0, 0, 0};
