@@ -4,6 +4,11 @@
 
 namespace bf {
 
-void RegisterGameTypes(TypeRegistry& registry) { RegisterCoreGameTypes(registry); }
+void RegisterGameTypes(TypeRegistry& registry) {
+    RegisterCoreGameTypes(registry);
+    RegisterLocalizationTypes(registry);
+    RegisterUiGameTypes(registry);
+    RegisterSandboxTypes(registry);
+}
 
 }  // namespace bf

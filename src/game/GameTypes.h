@@ -7,5 +7,8 @@ class TypeRegistry;
 // Every game type, one registration function per module, called from here only.
 void RegisterGameTypes(TypeRegistry& registry);
 void RegisterCoreGameTypes(TypeRegistry& registry);
+void RegisterLocalizationTypes(TypeRegistry& registry);
+void RegisterUiGameTypes(TypeRegistry& registry);
+void RegisterSandboxTypes(TypeRegistry& registry);
 
 }  // namespace bf

@@ -1,0 +1,24 @@
+#include "game/sandbox/SandboxFlyer.h"
+
+#include "engine/core/Time.h"
+#include "engine/data/TypeRegistry.h"
+#include "game/core/RendererObserver.h"
+
+namespace bf {
+
+void SandboxFlyer::OnTakeFromPool() {
+    ++uses;
+    // Watch only once it is on its way: a fresh copy may not have been seen yet.
+    if (auto* observer = GetComponent<RendererObserver>()) observer->SetEnabled(true);
+}
+
+void SandboxFlyer::Update() {
+    GetTransform().Translate(velocity * Time::deltaTime, Space::World);
+    GetTransform().Rotate(Vector3(spin * Time::deltaTime, 0, 0), Space::Self);
+}
+
+void SandboxFlyer::Describe(TypeBuilder<SandboxFlyer>& t) {
+    t.Field("velocity", &SandboxFlyer::velocity).Field("spin", &SandboxFlyer::spin);
+}
+
+}  // namespace bf

@@ -1,0 +1,21 @@
+#include "engine/data/TypeRegistry.h"
+#include "game/GameTypes.h"
+#include "game/sandbox/LimbRig.h"
+#include "game/sandbox/SandboxBar.h"
+#include "game/sandbox/SandboxFlyer.h"
+#include "game/sandbox/SandboxRagdoll.h"
+#include "game/sandbox/SandboxSpawner.h"
+#include "game/sandbox/SandboxWalker.h"
+
+namespace bf {
+
+void RegisterSandboxTypes(TypeRegistry& r) {
+    r.Component<LimbRig>("LimbRig");
+    r.Component<SandboxRagdoll>("SandboxRagdoll");
+    r.Component<SandboxWalker>("SandboxWalker");
+    r.Component<SandboxSpawner>("SandboxSpawner");
+    r.Component<SandboxFlyer>("SandboxFlyer");
+    r.Component<SandboxBar>("SandboxBar");
+}
+
+}  // namespace bf
