@@ -102,11 +102,9 @@ BodyNode::BodyNode(RigidBody& b) : body(&b), handle(b.GetHandle()) {
 
 BodyNode::~BodyNode() = default;
 
-bool BodyNode::Kinematic() const { return body->IsKinematic(); }
-
 btTransform BodyNode::PoseFromTransform() const {
-    const Transform& t = body->GetTransform();
-    return ToBt(t.TransformPoint(comLocal), t.Rotation());
+    const Matrix4& m = transform->LocalToWorld();
+    return ToBt(Vector3(m * Vector4(comLocal, 1)), transform->Rotation());
 }
 
 }  // namespace bf::physics

@@ -27,6 +27,14 @@ inline Vector3 FromBt(const btVector3& v) { return Vector3(v.x(), v.y(), v.z());
 inline btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
 inline btTransform ToBt(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
+// The lengths of a world matrix's axes: they change when any scale on the way to the root does.
+inline Vector3 ScaleProbe(const Matrix4& m) {
+    return Vector3(glm::dot(Vector3(m[0]), Vector3(m[0])), glm::dot(Vector3(m[1]), Vector3(m[1])), glm::dot(Vector3(m[2]), Vector3(m[2])));
+}
+inline bool ScaleMoved(const Vector3& probe, const Vector3& baked) {
+    const Vector3 d = glm::abs(probe - baked);
+    return d.x + d.y + d.z > 1e-5f * (baked.x + baked.y + baked.z);
+}
 
 // A collider's dimensions after its object's scale.
 struct ScaledShape {
@@ -84,9 +92,9 @@ struct BodyNode {
 
     // The Bullet pose from the transform: the object's rotation at the centre of mass.
     btTransform PoseFromTransform() const;
-    bool Kinematic() const;
 
     RigidBody* body;
+    Transform* transform = nullptr;  // the body's object's, taken when built
     Handle handle;
     WorldImpl* world = nullptr;
     btEmptyShape empty;
@@ -99,7 +107,13 @@ struct BodyNode {
     Vector3 comLocal{0};    // object space, before scale
     Vector3 bakedScale{1};  // the object's scale the body was built at
     uint32_t seenChange = 0;
-    int slot = -1;  // in the world's list of bodies
+    int slot = -1;     // in the world's list of bodies
+    int simSlot = -1;  // in the world's list of simulated bodies
+    // Copies of the settings the step reads for every body.
+    bool kinematic = false;
+    bool continuous = false;
+    bool gravity = true;
+    Vector3 scaleProbe{1};  // lengths of the world matrix's axes when built
     int depth = 0;  // in the hierarchy, for writing poses back parents first
     int layerGroup = 0;
     int layerMask = 0;

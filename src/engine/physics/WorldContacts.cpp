@@ -12,12 +12,16 @@ namespace {
 constexpr float kTouchSlop = 0.005f;  // metres: points this close count as touching
 
 uint64_t KeyOf(const ColliderNode* a, const ColliderNode* b) { return (static_cast<uint64_t>(a->id) << 32) | b->id; }
+RigidBody* BodyOf(const ColliderNode* n) { return n->body ? n->body->body : nullptr; }
+Handle HandleOf(const RigidBody* b) { return b ? b->GetHandle() : Handle{}; }
+// A body recorded with the event, unless a callback has destroyed it since.
+RigidBody* Alive(RigidBody* b, Handle h) { return b && Object::IsAlive(h) ? b : nullptr; }
 }  // namespace
 
 Vector3 WorldImpl::VelocityOf(const ColliderNode* n) const {
     const BodyNode* b = n->body;
     if (!b) return Vector3(0);
-    return FromBt(b->body->IsKinematic() ? b->rb->getLinearVelocity() : b->preStepVelocity);
+    return FromBt(b->kinematic ? b->rb->getLinearVelocity() : b->preStepVelocity);
 }
 
 void WorldImpl::AddTouch(ColliderNode* a, ColliderNode* b, bool trigger, const btVector3& point, const btVector3& normalOnB,
@@ -79,7 +83,10 @@ void WorldImpl::FindEnters() {
         if (!touchedScratch.empty() && touchedScratch.back() == r.key) continue;  // met twice (sweep and step)
         touchedScratch.push_back(r.key);
         if (std::binary_search(touchedBefore.begin(), touchedBefore.end(), r.key)) continue;
-        EnterEvent e{r.a->collider, r.b->collider, r.a->handle, r.b->handle, r.trigger, r.relativeVelocity, r.pointCount, {}};
+        RigidBody* bodyA = BodyOf(r.a);
+        RigidBody* bodyB = BodyOf(r.b);
+        EnterEvent e{r.a->collider, r.b->collider, r.a->handle, r.b->handle, bodyA, bodyB, HandleOf(bodyA), HandleOf(bodyB),
+                     r.trigger, r.relativeVelocity, r.pointCount, {}};
         std::copy(r.points, r.points + r.pointCount, e.points);
         enters.push_back(e);
     }
@@ -105,19 +112,21 @@ void WorldImpl::SendTo(Collider& self, Collider& other, const EnterEvent& e, boo
     receivers.clear();
     auto gather = [&](const SceneObject& o) {
         for (const auto& c : o.Components()) {
-            auto* b = dynamic_cast<Behaviour*>(c.get());
-            if (b && (b->Type().hooks & hook) && b->IsActiveAndEnabled()) receivers.emplace_back(b, b->GetHandle());
+            // Only behaviours have hook bits: no cast needed to find the receivers.
+            if (!(c->Type().hooks & hook)) continue;
+            auto* b = static_cast<Behaviour*>(c.get());
+            if (b->IsActiveAndEnabled()) receivers.emplace_back(b, b->GetHandle());
         }
     };
     gather(self.Owner());
-    RigidBody* body = self.AttachedRigidBody();
+    RigidBody* body = sideA ? Alive(e.bodyA, e.hBodyA) : Alive(e.bodyB, e.hBodyB);
     if (body && &body->Owner() != &self.Owner()) gather(body->Owner());
     if (receivers.empty()) return;
 
     Contact contact;
     if (!e.trigger) {
         contact.collider = &other;
-        contact.rigidBody = other.AttachedRigidBody();
+        contact.rigidBody = sideA ? Alive(e.bodyB, e.hBodyB) : Alive(e.bodyA, e.hBodyA);
         contact.thisCollider = &self;
         contact.relativeVelocity = sideA ? e.relativeVelocity : -e.relativeVelocity;
         contact.pointCount = e.pointCount;

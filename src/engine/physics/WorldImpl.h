@@ -56,6 +56,9 @@ struct EnterEvent {
     Collider* a;
     Collider* b;
     Handle ha, hb;
+    RigidBody* bodyA;  // a's body when the touch began
+    RigidBody* bodyB;
+    Handle hBodyA, hBodyB;
     bool trigger;
     Vector3 relativeVelocity;
     int pointCount;
@@ -112,6 +115,8 @@ public:
     PairFilter filter;
 
     std::vector<BodyNode*> bodies;
+    std::vector<BodyNode*> simulated;       // in the world and not kinematic
+    std::vector<BodyNode*> movedKinematic;  // moved by MovePosition in this step
     std::vector<ColliderNode*> statics;
     std::vector<JointNode*> joints;
     std::vector<BodyNode*> writeBack;  // scratch: simulated bodies to write back, parents first
@@ -156,6 +161,7 @@ private:
     void SyncStatics();
     void SyncBodies(float dt);
     void SyncFollowers(BodyNode& b);
+    void SyncParts(BodyNode& b, const btTransform& pose);
     // Sweeps the body's colliders from one pose to the other; returns where it may go.
     btTransform SweepMove(BodyNode& b, const btTransform& from, const btTransform& to, bool stopAtSolids, float dt);
     void SweepContinuous(float dt);

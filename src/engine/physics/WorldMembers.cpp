@@ -50,14 +50,15 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
         return false;
     auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
     auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    const bool simulated = !o0->isStaticOrKinematicObject() || !o1->isStaticOrKinematicObject();
+    const bool trigger = (o0->getCollisionFlags() | o1->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    // Kinematic crowds never pair with each other or with the ground, unless a trigger is involved.
+    if (!simulated && !trigger) return false;
     auto* w0 = static_cast<const ObjectOwner*>(o0->getUserPointer());
     auto* w1 = static_cast<const ObjectOwner*>(o1->getUserPointer());
     if (!w0 || !w1) return true;
     if (w0->body && w0->body == w1->body) return false;  // parts and triggers of one body
-    if (!o0->isStaticOrKinematicObject() || !o1->isStaticOrKinematicObject()) return true;
-    // Kinematic crowds never pair with each other or with the ground, unless a trigger is involved.
-    const bool trigger = (o0->getCollisionFlags() | o1->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    return trigger && (w0->body || w1->body);
+    return simulated || w0->body || w1->body;
 }
 
 WorldImpl::WorldImpl(const PhysicsSettings& s) : settings(s) {
@@ -71,13 +72,15 @@ WorldImpl::WorldImpl(const PhysicsSettings& s) : settings(s) {
     world.getSolverInfo().m_numIterations = kSolverIterations;
     world.getSolverInfo().m_erp = kJointErp;
     queryObject.setCollisionShape(&querySphere);
-    touching.reserve(256);
-    touchedBefore.reserve(256);
-    touchedScratch.reserve(256);
-    enters.reserve(64);
+    touching.reserve(1024);
+    touchedBefore.reserve(1024);
+    touchedScratch.reserve(1024);
+    enters.reserve(256);
     receivers.reserve(32);
-    writeBack.reserve(64);
-    sweepHits.reserve(64);
+    writeBack.reserve(256);
+    simulated.reserve(256);
+    movedKinematic.reserve(64);
+    sweepHits.reserve(256);
     nodeScratch.reserve(32);
 }
 
@@ -205,7 +208,9 @@ void WorldImpl::AddStatic(ColliderNode& n) {
     o.setFriction(n.collider->Friction());
     o.setRestitution(n.collider->Bounciness());
     o.setWorldTransform(n.WorldPose());
-    o.forceActivationState(ACTIVE_TAG);
+    // Asleep, as Bullet keeps static bodies: its box is updated only when it moves, and the
+    // broadphase keeps it in its set of things that stay put.
+    o.forceActivationState(ISLAND_SLEEPING);
     world.addCollisionObject(&o, GroupOf(n.Layer()), MaskOf(settings, n.Layer()));
     n.objectInWorld = true;
     n.seenChange = n.collider->GetTransform().ChangeCount();
@@ -314,8 +319,10 @@ void WorldImpl::BodyChanged(RigidBody& body, bool reshape) {
 void WorldImpl::RebuildBody(BodyNode& n) {
     ExtractBody(n);
     DropJointsOf(n);
-    const Transform& t = n.body->GetTransform();
+    n.transform = &n.body->GetTransform();
+    const Transform& t = *n.transform;
     n.bakedScale = t.LossyScale();
+    n.scaleProbe = ScaleProbe(t.LocalToWorld());
     for (ColliderNode* p : n.parts) p->EnsureShape();
     if (n.body->explicitCenterOfMass) {
         n.comLocal = n.body->centerOfMass;
@@ -364,6 +371,9 @@ void WorldImpl::RebuildBody(BodyNode& n) {
 void WorldImpl::ApplyDynamics(BodyNode& n) {
     const RigidBodyDef& d = n.body->def;
     btRigidBody& rb = *n.rb;
+    n.kinematic = d.isKinematic;
+    n.continuous = d.collisionDetection == CollisionDetection::Continuous;
+    n.gravity = d.useGravity;
     const bool hasShape = rb.getCollisionShape() != &n.empty;
     int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (d.isKinematic) {
@@ -416,11 +426,13 @@ void WorldImpl::ApplyDynamics(BodyNode& n) {
 void WorldImpl::InsertBody(BodyNode& n) {
     if (n.inWorld) return;
     world.addRigidBody(n.rb.get(), n.layerGroup, n.layerMask);
-    if (n.body->IsKinematic()) {
+    if (n.kinematic) {
         n.rb->forceActivationState(DISABLE_DEACTIVATION);
     } else {
         n.rb->forceActivationState(ACTIVE_TAG);
         n.rb->activate(true);
+        n.simSlot = static_cast<int>(simulated.size());
+        simulated.push_back(&n);
     }
     n.inWorld = true;
     for (ColliderNode* t : n.triggers) AddFollower(*t);
@@ -437,6 +449,12 @@ void WorldImpl::ExtractBody(BodyNode& n) {
     }
     world.removeRigidBody(n.rb.get());
     for (ColliderNode* t : n.triggers) RemoveFollower(*t);
+    if (n.simSlot >= 0) {
+        simulated[static_cast<size_t>(n.simSlot)] = simulated.back();
+        simulated[static_cast<size_t>(n.simSlot)]->simSlot = n.simSlot;
+        simulated.pop_back();
+        n.simSlot = -1;
+    }
     n.inWorld = false;
 }
 
@@ -462,7 +480,7 @@ void WorldImpl::SetGravity(const Vector3& g) {
     settings.gravity = g;
     world.setGravity(ToBt(g));
     for (BodyNode* b : bodies) {
-        if (b->body->UseGravity() && !b->body->IsKinematic()) b->rb->setGravity(ToBt(g));
+        if (b->gravity && !b->kinematic) b->rb->setGravity(ToBt(g));
         b->rb->activate(true);
     }
 }

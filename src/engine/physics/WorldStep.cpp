@@ -53,69 +53,67 @@ void WorldImpl::SyncFollowers(BodyNode& b) {
     const btTransform& pose = b.rb->getWorldTransform();
     for (ColliderNode* t : b.triggers) {
         t->object->setWorldTransform(pose * t->localToBody);
-        if (!b.body->IsKinematic()) world.updateSingleAabb(t->object.get());
+        if (!b.kinematic) world.updateSingleAabb(t->object.get());
     }
 }
 
 void WorldImpl::SyncBodies(float dt) {
+    movedKinematic.clear();
     for (size_t i = 0; i < bodies.size(); ++i) {
         BodyNode& n = *bodies[i];
         if (!n.inWorld) continue;
         btRigidBody& rb = *n.rb;
-        const Transform& t = n.body->GetTransform();
-        const bool changed = t.ChangeCount() != n.seenChange;
+        const Transform& t = *n.transform;
+        const uint32_t change = t.ChangeCount();
         const bool move = n.movePosition || n.moveRotation;
-        if (!changed && !move) {
-            if (!n.body->IsKinematic()) {
-                n.preStepPose = rb.getWorldTransform();
-                n.preStepVelocity = rb.getLinearVelocity();
-            }
-            continue;
-        }
-        if (changed) {
-            n.seenChange = t.ChangeCount();
-            if (t.LossyScale() != n.bakedScale) {
+        if (change != n.seenChange) {
+            n.seenChange = change;
+            if (ScaleMoved(ScaleProbe(t.LocalToWorld()), n.scaleProbe)) {
                 RebuildBody(n);
             } else {
                 const btTransform pose = n.PoseFromTransform();
                 rb.setWorldTransform(pose);
-                if (!n.body->IsKinematic()) {
+                if (!n.kinematic) {
                     // Placed by code: a teleport, not a motion.
                     rb.setInterpolationWorldTransform(pose);
                     rb.activate(true);
                 }
-                // Parts on child objects that moved on their own.
-                if (n.parts.size() > 1 || (n.parts.size() == 1 && n.parts[0]->childIndex >= 0)) {
-                    const btTransform inverse = pose.inverse();
-                    for (ColliderNode* p : n.parts) {
-                        const Transform& pt = p->collider->GetTransform();
-                        if (&pt == &t || pt.ChangeCount() == p->seenChange || p->childIndex < 0) continue;
-                        p->seenChange = pt.ChangeCount();
-                        p->localToBody = inverse * p->WorldPose();
-                        n.compound->updateChildTransform(p->childIndex, p->localToBody);
-                    }
-                }
+                if (n.compound && n.rb->getCollisionShape() == n.compound.get()) SyncParts(n, pose);
             }
+            if (!move && !n.triggers.empty()) SyncFollowers(n);
         }
         if (move) {
             const btTransform from = rb.getWorldTransform();
             const Vector3 position = n.movePosition ? n.targetPosition : t.Position();
             const Quaternion rotation = n.moveRotation ? n.targetRotation : t.Rotation();
-            const bool kinematic = n.body->IsKinematic();
-            const btTransform to = SweepMove(n, from, PoseAt(n, position, rotation), !kinematic, dt);
+            const btTransform to = SweepMove(n, from, PoseAt(n, position, rotation), !n.kinematic, dt);
             rb.setWorldTransform(to);
-            if (!kinematic) {
+            if (!n.kinematic) {
                 rb.setInterpolationWorldTransform(to);
                 rb.activate(true);
+            } else {
+                movedKinematic.push_back(&n);
             }
             n.moved = true;
             n.movePosition = n.moveRotation = false;
+            if (!n.triggers.empty()) SyncFollowers(n);
         }
-        if (!n.body->IsKinematic()) {
-            n.preStepPose = rb.getWorldTransform();
-            n.preStepVelocity = rb.getLinearVelocity();
-        }
-        if (!n.triggers.empty()) SyncFollowers(n);
+    }
+    for (BodyNode* n : simulated) {
+        n->preStepPose = n->rb->getWorldTransform();
+        n->preStepVelocity = n->rb->getLinearVelocity();
+    }
+}
+
+// Parts on child objects that moved on their own, relative to their body.
+void WorldImpl::SyncParts(BodyNode& n, const btTransform& pose) {
+    const btTransform inverse = pose.inverse();
+    for (ColliderNode* p : n.parts) {
+        const Transform& pt = p->collider->GetTransform();
+        if (&pt == n.transform || p->childIndex < 0 || pt.ChangeCount() == p->seenChange) continue;
+        p->seenChange = pt.ChangeCount();
+        p->localToBody = inverse * p->WorldPose();
+        n.compound->updateChildTransform(p->childIndex, p->localToBody);
     }
 }
 
@@ -123,10 +121,10 @@ void WorldImpl::SyncBodies(float dt) {
 // (10 cm after a second). Bodies in free flight get the missing half step back, so that their
 // path is the ballistic one; bodies touching something or held by joints are left to the solver.
 void WorldImpl::CorrectFlight(float dt) {
-    for (BodyNode* n : bodies) {
+    for (BodyNode* n : simulated) {
         const bool wasInContact = n->inContact;
         n->inContact = false;
-        if (!n->inWorld || wasInContact || n->body->IsKinematic() || !n->body->UseGravity()) continue;
+        if (wasInContact || !n->gravity) continue;
         btRigidBody& rb = *n->rb;
         if (!rb.isActive() || rb.getHitFraction() < 1 || rb.getNumConstraintRefs() > 0) continue;
         btTransform pose = rb.getWorldTransform();
@@ -138,12 +136,14 @@ void WorldImpl::CorrectFlight(float dt) {
 
 void WorldImpl::WriteBack() {
     writeBack.clear();
-    for (BodyNode* n : bodies) {
-        if (!n->inWorld) continue;
-        if (n->moved || (!n->body->IsKinematic() && n->rb->isActive())) {
-            n->depth = HierarchyDepth(n->body->GetTransform());
-            writeBack.push_back(n);
-        }
+    for (BodyNode* n : simulated) {
+        if (!n->rb->isActive() && !n->moved) continue;
+        n->depth = HierarchyDepth(*n->transform);
+        writeBack.push_back(n);
+    }
+    for (BodyNode* n : movedKinematic) {
+        n->depth = HierarchyDepth(*n->transform);
+        writeBack.push_back(n);
     }
     // Parents first: a child's world pose is set after its parent's has moved.
     std::sort(writeBack.begin(), writeBack.end(), [](const BodyNode* a, const BodyNode* b) { return a->depth < b->depth; });
@@ -151,12 +151,19 @@ void WorldImpl::WriteBack() {
         const btTransform& pose = n->rb->getWorldTransform();
         const Quaternion rotation = FromBt(pose.getRotation());
         const Vector3 position = FromBt(pose.getOrigin()) - rotation * (n->bakedScale * n->comLocal);
-        n->body->GetTransform().SetPositionAndRotation(position, rotation);
-        if (!n->triggers.empty() && !n->body->IsKinematic()) SyncFollowers(*n);
+        n->transform->SetPositionAndRotation(position, rotation);
+        if (!n->triggers.empty() && !n->kinematic && !(pose == n->preStepPose)) SyncFollowers(*n);
     }
-    for (BodyNode* n : writeBack) {
-        n->seenChange = n->body->GetTransform().ChangeCount();
-        for (ColliderNode* p : n->parts) p->seenChange = p->collider->GetTransform().ChangeCount();
+    // Writing a parent moves its children's transforms too: that is no teleport, for sleeping
+    // bodies neither.
+    for (BodyNode* n : simulated) {
+        n->seenChange = n->transform->ChangeCount();
+        if (n->rb->getCollisionShape() == n->compound.get())
+            for (ColliderNode* p : n->parts) p->seenChange = p->collider->GetTransform().ChangeCount();
+        n->moved = false;
+    }
+    for (BodyNode* n : movedKinematic) {
+        n->seenChange = n->transform->ChangeCount();
         n->moved = false;
     }
 }

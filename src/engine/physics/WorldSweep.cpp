@@ -18,7 +18,7 @@ public:
         m_collisionFilterGroup = GroupOf(mine.Layer());
         m_collisionFilterMask = MaskOf(settings, mine.Layer());
         mineTrigger = mine.IsTrigger();
-        moverSimulated = !mover.body->IsKinematic();
+        moverSimulated = !mover.kinematic;
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -86,9 +86,8 @@ btTransform WorldImpl::SweepMove(BodyNode& b, const btTransform& from, const btT
 }
 
 void WorldImpl::SweepContinuous(float dt) {
-    for (BodyNode* n : bodies) {
-        if (!n->inWorld || n->body->IsKinematic() || !n->rb->isActive()) continue;
-        if (n->body->CollisionDetectionMode() != CollisionDetection::Continuous) continue;
+    for (BodyNode* n : simulated) {
+        if (!n->continuous || !n->rb->isActive()) continue;
         SweepMove(*n, n->preStepPose, n->rb->getWorldTransform(), false, dt);
     }
 }
