@@ -1,0 +1,21 @@
+#include "engine/data/TypeRegistry.h"
+#include "game/GameTypes.h"
+#include "game/ui/Curtain.h"
+#include "game/ui/CurtainLoader.h"
+#include "game/ui/Switch.h"
+#include "game/ui/UIAnimationHelper.h"
+#include "game/ui/UIButton.h"
+#include "game/ui/UILine.h"
+
+namespace bf {
+
+void RegisterUiGameTypes(TypeRegistry& r) {
+    r.Component<UIButton>("UIButton");
+    r.Component<UIAnimationHelper>("UIAnimationHelper");
+    r.Component<Switch>("Switch");
+    r.Component<UILine>("UILine");
+    r.Component<Curtain>("Curtain");
+    r.Component<CurtainLoader>("CurtainLoader");
+}
+
+}  // namespace bf
