@@ -15,20 +15,7 @@
 #include "engine/core/Engine.h"
 #include "engine/data/ReadContext.h"
 
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// The replaced operators pair malloc with free; GCC cannot see that through inlined new.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "AllocationCounter.h"
 
 namespace {
 
@@ -134,10 +121,10 @@ void Crowd(benchmark::State& state, Mode mode) {
         ++frames;
     };
     for (int i = 0; i < 120; ++i) frame();  // warm up: bones bound, both states played, events reported
-    const long before = allocations.load();
+    const long before = bench::Allocations();
     frames = 0;
     for (auto _ : state) frame();
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
 }
 
 void BM_Animators_Walk(benchmark::State& s) { Crowd(s, Mode::Walk); }

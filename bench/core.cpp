@@ -8,17 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "AllocationCounter.h"
 
 namespace {
 
@@ -45,13 +35,13 @@ void BM_CoreFrame(benchmark::State& state) {
         l.StartRoutine(l.Loop());
     }
     for (int i = 0; i < 10; ++i) engine.Frame(1.0f / 60.0f);  // warm up
-    const long before = allocations.load();
+    const long before = bench::Allocations();
     long frames = 0;
     for (auto _ : state) {
         engine.Frame(1.0f / 60.0f);
         ++frames;
     }
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_CoreFrame)->Unit(benchmark::kMicrosecond);
 

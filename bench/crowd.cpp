@@ -1,0 +1,84 @@
+// A full headless frame of a walking crowd, the workload fixed so that it compares with other
+// engines: N humanoids of the generated rig (19 bones), each playing a looping walk and carrying
+// 12 kinematic capsule limb bodies (radius 0.08) that follow its bones; each walks along x = 0
+// towards z = 20 at 1.2 m/s, turning to face it; character i starts at
+// z = -30 + (i mod 20) * 3 + U[0, 1]; a static ground box; physics at 50 Hz, frames of 1/60 s.
+// The characters converge, as zombies do around the player.
+#include <benchmark/benchmark.h>
+
+#include "AllocationCounter.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/animation/Model.h"
+#include "engine/animation/ModelInstance.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/data/Assets.h"
+#include "engine/data/TypeRegistry.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/setup/EngineSetup.h"
+#include "game/GameTypes.h"
+#include "game/sandbox/LimbRig.h"
+
+namespace {
+
+using namespace bf;
+
+struct CrowdWalker : Behaviour {
+    static constexpr float kSpeed = 1.2f;  // metres per second
+    void Update() override {
+        Transform& t = GetTransform();
+        const Vector3 p = t.Position();
+        const Vector3 goal(0, 0, 20);
+        const Vector3 to = goal - p;
+        if (glm::length(to) < 0.05f) return;
+        t.SetPositionAndRotation(MoveTowards(p, goal, kSpeed * Time::deltaTime), LookRotation(to));
+    }
+};
+
+void BuildCrowd(Scene& scene, int count) {
+    const Model* model = Assets::Load<Model>("@models/zombie");
+    const AnimatorController* walk = Assets::Load<AnimatorController>("@animators/crowd_walk");
+    SceneObject& ground = scene.CreateObject("Ground");
+    ground.SetLayer(LayerMask::NameToLayer("Ground"));
+    auto& box = ground.AddComponent<BoxCollider>();
+    box.SetSize({40, 1, 120});
+    box.SetCenter({0, -0.5f, 0});
+    for (int i = 0; i < count; ++i) {
+        SceneObject& o = scene.BeginConstruction("walker");
+        o.GetTransform().SetPosition({0, 0, -30.0f + float(i % 20) * 3.0f + Random::Range(0.0f, 1.0f)});
+        auto* instance = static_cast<ModelInstance*>(o.AddComponent(TypeOf<ModelInstance>()));
+        instance->model = model;
+        auto* animator = static_cast<Animator*>(o.AddComponent(TypeOf<Animator>()));
+        animator->controller = walk;
+        o.AddComponent(TypeOf<LimbRig>());
+        o.AddComponent<CrowdWalker>();
+        scene.EndConstruction(o);
+    }
+}
+
+void BM_CrowdFrame(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    Random::InitState(1);
+    RegisterEngineTypes(TypeRegistry::Get());
+    RegisterGameTypes(TypeRegistry::Get());
+    Engine engine;
+    InstallEngineSystems(engine, EngineSetup{});
+    BuildCrowd(engine.NewEmptyScene("Crowd"), count);
+    for (int i = 0; i < 120; ++i) engine.Frame(1.0f / 60.0f);  // warm up
+    const long before = bench::Allocations();
+    long frames = 0;
+    for (auto _ : state) {
+        engine.Frame(1.0f / 60.0f);
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
+}
+BENCHMARK(BM_CrowdFrame)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
