@@ -28,7 +28,6 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/physics/WorldImpl.h"
 
 namespace {
 std::atomic<long> allocations{0};
@@ -460,14 +459,12 @@ void Measure(benchmark::State& state, const char* name, F&& step) {
 
 void BM_PhysicsStep(benchmark::State& state) {
     BenchScene& s = Shared();
-    if (getenv("OPT")) s.world->Impl().broadphase.optimize();
     Measure(state, "engine", [&] { s.StepWrapper(); });
     long hits = 0;
     for (RigidBody* a : s.arrows) hits += a->Owner().GetComponent<ArrowProbe>()->hits;
     state.counters["trigger_enters"] = static_cast<double>(hits);
     state.counters["touching_pairs"] = s.world->TouchingPairCount();
-    state.counters["objects"] = s.world->Impl().world.getNumCollisionObjects();
-    state.counters["pairs"] = s.world->Impl().broadphase.getOverlappingPairCache()->getNumOverlappingPairs();
+
 }
 BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
@@ -475,8 +472,7 @@ void BM_RawBulletStep(benchmark::State& state) {
     RawBullet& raw = SharedRaw();
     Measure(state, "raw", [&] { raw.Step(); });
     state.counters["sweep_hits"] = static_cast<double>(raw.tipHits);
-    state.counters["objects"] = raw.world.getNumCollisionObjects();
-    state.counters["pairs"] = raw.broadphase.getOverlappingPairCache()->getNumOverlappingPairs();
+
 }
 BENCHMARK(BM_RawBulletStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 

@@ -21,6 +21,8 @@ struct PhysicsSettings {
     std::array<uint32_t, kLayerCount> collisionMatrix;
 
     PhysicsSettings() { collisionMatrix.fill(kAllLayers); }
+    // The project's (assets/project.json, loaded on first use).
+    static PhysicsSettings FromProject();
     bool LayersCollide(int a, int b) const;
     void SetLayersCollide(int a, int b, bool collide);
     // -1 for a name no layer has.

@@ -8,7 +8,7 @@ namespace bf {
 class PhysicsSystem : public EngineSystem {
 public:
     // Also installs the layer names and the fixed step for the whole engine.
-    explicit PhysicsSystem(PhysicsSettings settings = {});
+    explicit PhysicsSystem(PhysicsSettings settings = PhysicsSettings::FromProject());
 
     void SceneCreated(Scene& scene) override;
     void PhysicsStep(Scene& scene, float dt) override;

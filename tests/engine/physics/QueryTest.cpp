@@ -103,3 +103,20 @@ TEST(QueryWithoutWorld, AnswersNothing) {
 
 }  // namespace
 }  // namespace bf::test
+
+namespace bf::test {
+namespace {
+
+TEST(PhysicsSettingsTest, ComeFromTheProject) {
+    const PhysicsSettings s = PhysicsSettings::FromProject();
+    const int corpse = s.NameToLayer("Corpse");
+    ASSERT_GE(corpse, 0);
+    EXPECT_EQ(s.layerNames[3], "Arm");
+    EXPECT_FALSE(s.LayersCollide(corpse, corpse));  // a ragdoll's limbs pass through each other
+    EXPECT_TRUE(s.LayersCollide(corpse, 0));
+    EXPECT_FLOAT_EQ(s.fixedDeltaTime, 0.02f);
+    EXPECT_FLOAT_EQ(s.gravity.y, -9.81f);
+}
+
+}  // namespace
+}  // namespace bf::test
