@@ -6,14 +6,12 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -24,27 +22,22 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/ConeTwistJoint.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 
-namespace {
-std::atomic<long> allocations{0};
+#include "AllocationCounter.h"
 
+namespace {
+// Bullet allocates through its own hooks: counted with ours.
 void* CountedAlloc(size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    bench::allocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(n ? n : 1);
 }
 void CountedFree(void* p) { std::free(p); }
 }  // namespace
-
-void* operator new(std::size_t n) {
-    if (void* p = CountedAlloc(n)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -445,7 +438,7 @@ std::map<std::string, double> stepMicros;
 template <class F>
 void Measure(benchmark::State& state, const char* name, F&& step) {
     for (int i = 0; i < 300; ++i) step();  // warm up: pools and arrays reach their size
-    const long before = allocations.load();
+    const long before = bench::Allocations();
     long steps = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
@@ -454,7 +447,7 @@ void Measure(benchmark::State& state, const char* name, F&& step) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     stepMicros[name] = seconds * 1e6 / static_cast<double>(std::max(steps, 1L));
-    state.counters["allocs_per_step"] = static_cast<double>(allocations.load() - before) / static_cast<double>(std::max(steps, 1L));
+    state.counters["allocs_per_iteration"] = static_cast<double>(bench::Allocations() - before) / static_cast<double>(std::max(steps, 1L));
 }
 
 void BM_PhysicsStep(benchmark::State& state) {
@@ -475,6 +468,23 @@ void BM_RawBulletStep(benchmark::State& state) {
 
 }
 BENCHMARK(BM_RawBulletStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// Queries into fixed buffers in the middle of the crowd: a ray, all hits of a ray, a capsule.
+void BM_Queries(benchmark::State& state) {
+    BenchScene& s = Shared();
+    RaycastHit hits[12];
+    Collider* found[5];
+    const uint32_t corpse = 1u << kCorpse;
+    long hitCount = 0;
+    Measure(state, "queries", [&] {
+        RaycastHit hit;
+        hitCount += s.world->Raycast({0.5f, 3, 0}, {0, -1, 0}, hit) ? 1 : 0;
+        hitCount += s.world->RaycastAll(Ray{{0.5f, 1.2f, -6}, {0, 0, 1}}, hits, 12, 12, corpse, QueryTriggers::Ignore);
+        hitCount += s.world->OverlapCapsule({0.5f, 0.5f, 0}, {0.5f, 1.5f, 0}, 0.6f, found, 5, ~corpse);
+    });
+    benchmark::DoNotOptimize(hitCount);
+}
+BENCHMARK(BM_Queries)->Unit(benchmark::kMicrosecond);
 
 // The walk alone, which both of the above include.
 void BM_AnimationOnly(benchmark::State& state) {
