@@ -6,6 +6,7 @@
 #include "engine/data/Assets.h"
 #include "engine/data/Template.h"
 #include "engine/input/Input.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "game/GameTypes.h"
 #include "game/core/PoolManager.h"
@@ -16,14 +17,22 @@
 namespace bf {
 namespace {
 
-// Taps the zombie's chest where the main camera sees it.
-void TapZombie(test::World& world, SandboxRagdoll& zombie) {
-    Transform* chest = zombie.GetComponent<LimbRig>()->Limb(2) ? &zombie.GetComponent<LimbRig>()->Limb(2)->GetTransform() : nullptr;
+// Clicks, or taps with a finger, the zombie's chest where the main camera sees it.
+void TapZombie(test::World& world, SandboxRagdoll& zombie, bool finger) {
+    RigidBody* chest = zombie.GetComponent<LimbRig>()->Limb(2);
     ASSERT_NE(chest, nullptr);
-    const Vector3 screen = Camera::Main()->WorldToScreenPoint(chest->TransformPoint({0, 0.12f, 0}));
-    Input::InjectTouchDown(7, Vector2(screen));
-    world.Step(1);
-    Input::InjectTouchUp(7, Vector2(screen));
+    const Vector3 screen = Camera::Main()->WorldToScreenPoint(chest->GetTransform().TransformPoint({0, 0.12f, 0}));
+    Input::SetMousePresent(!finger);
+    if (finger) {
+        Input::InjectTouchDown(3, Vector2(screen));
+        world.Step(1);
+        Input::InjectTouchUp(3, Vector2(screen));
+    } else {
+        Input::InjectMouseMove(Vector2(screen));
+        Input::InjectMouseButton(0, true);
+        world.Step(1);
+        Input::InjectMouseButton(0, false);
+    }
     world.Step(1);
 }
 
@@ -43,14 +52,14 @@ TEST(Sandbox, TenSecondsOfPlay) {
 
     world.Step(60);
     const float standingHips = zombie->GetComponent<LimbRig>()->Hips()->Position().y;
-    TapZombie(world, *zombie);
+    TapZombie(world, *zombie, false);
     EXPECT_EQ(zombie->Falls(), 1);
     world.Step(240);  // lies three seconds, then gets up
     EXPECT_EQ(zombie->Rises(), 1);
     EXPECT_LT(zombie->LowestHips(), standingHips * 0.5f);
     world.Step(120);
     EXPECT_GT(zombie->GetComponent<LimbRig>()->Hips()->Position().y, standingHips * 0.6f);
-    TapZombie(world, *zombie);
+    TapZombie(world, *zombie, true);
     world.Step(176);
     EXPECT_EQ(zombie->Falls(), 2);
 

@@ -12,27 +12,16 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/InputTypes.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
 
 namespace bf {
-namespace {
-
-PhysicsSettings PhysicsSettingsFromProject() {
-    PhysicsSettings s;
-    s.gravity = ProjectSettings::Gravity();
-    s.fixedDeltaTime = ProjectSettings::FixedDeltaTime();
-    for (int i = 0; i < kLayerCount; ++i) s.layerNames[size_t(i)] = ProjectSettings::LayerName(i);
-    for (int a = 0; a < kLayerCount; ++a)
-        for (int b = a; b < kLayerCount; ++b) s.SetLayersCollide(a, b, ProjectSettings::LayersCollide(a, b));
-    return s;
-}
-
-}  // namespace
 
 void RegisterEngineTypes(TypeRegistry& registry) {
+    RegisterPhysicsTypes(registry);
     RegisterAnimationTypes(registry);
     RegisterRenderTypes(registry);
     RegisterAudioTypes(registry);
@@ -54,7 +43,7 @@ bool InstallEngineSystems(Engine& engine, const EngineSetup& setup) {
     engine.AddSystem(std::make_unique<InputSystem>(window));
     Input::SetTouchEmulation(setup.touch);
     engine.AddSystem(std::make_unique<UiSystem>());
-    engine.AddSystem(std::make_unique<PhysicsSystem>(PhysicsSettingsFromProject()));
+    engine.AddSystem(std::make_unique<PhysicsSystem>());
     engine.AddSystem(std::make_unique<AnimationSystem>());
     engine.AddSystem(AudioSystem::Create(setup.mode == RunMode::Headless ? AudioMode::Null : AudioMode::Auto));
     return true;
