@@ -20,9 +20,11 @@ World::World(Options o) : options(std::move(o)) {
         RegisterEngineTypes(TypeRegistry::Get());
         if (options.registerTypes) options.registerTypes(TypeRegistry::Get());
         Scenes::Install();
-        InstallEngineSystems(*engine, EngineSetup{});
+        EngineSetup setup;
+        setup.mode = options.mode;
+        systemsReady = InstallEngineSystems(*engine, setup);
     }
-    if (!options.loadScene.empty()) engine->LoadSceneNow(options.loadScene);
+    if (systemsReady && !options.loadScene.empty()) engine->LoadSceneNow(options.loadScene);
     else engine->NewEmptyScene(options.sceneName);
 }
 

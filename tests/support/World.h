@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/setup/EngineSetup.h"
 
 namespace bf {
 class TypeRegistry;
@@ -25,6 +26,8 @@ public:
         // The whole engine headless (input, UI, physics, animation, null renderer and audio),
         // engine types registered and the settings store opened in the fresh data folder.
         bool installSystems = false;
+        // With installSystems: headless, or off-screen GL for pictures.
+        RunMode mode = RunMode::Headless;
         // Extra types to register (the game's), with installSystems.
         void (*registerTypes)(TypeRegistry&) = nullptr;
         // Loads this scene from assets/scenes instead of starting empty (needs installSystems).
@@ -46,6 +49,8 @@ public:
     float FrameTime() const { return options.frameTime; }
 
     LogCapture& Log() { return log; }
+    // False when the systems asked for could not start (no GL context for an off-screen run).
+    bool SystemsReady() const { return systemsReady; }
     const std::filesystem::path& DataDir() const { return dataDir.Path(); }
 
 private:
@@ -53,6 +58,7 @@ private:
     LogCapture log;
     TempDir dataDir;
     std::unique_ptr<Engine> engine;
+    bool systemsReady = true;
 };
 
 }  // namespace bf::test
