@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "alloc/AllocationCounter.h"
+
 #include <cstdlib>
 #include <new>
 
@@ -8,53 +10,6 @@
 #include "engine/ui/Outline.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-
-namespace {
-// Counts the program's allocations while `counting` is set.
-bool counting = false;
-int allocations = 0;
-}  // namespace
-
-// Every form is replaced, so that each allocation and its release meet in malloc and free (all
-// kept out of line: inlined, the compiler would see malloc and free meet operator new and delete).
-[[gnu::noinline]] void* operator new(std::size_t n) {
-    if (counting) ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t n) { return operator new(n); }
-[[gnu::noinline]] void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    if (counting) ++allocations;
-    return std::malloc(n ? n : 1);
-}
-[[gnu::noinline]] void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-[[gnu::noinline]] void* operator new(std::size_t n, std::align_val_t a) {
-    if (counting) ++allocations;
-    const auto align = static_cast<std::size_t>(a);
-    if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t n, std::align_val_t a) { return operator new(n, a); }
-[[gnu::noinline]] void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-    try {
-        return operator new(n, a);
-    } catch (...) {
-        return nullptr;
-    }
-}
-[[gnu::noinline]] void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t& t) noexcept { return operator new(n, a, t); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace bf::test {
 namespace {
@@ -87,13 +42,13 @@ TEST(UiAllocationTest, ASteadyFrameAllocatesNothing) {
         Input::Sample(1.0f / 60);
         dial.fillAmount = static_cast<float>(frame) / 20;
         text.color.a = 1 - static_cast<float>(frame) / 40;
-        counting = frame >= 2;  // the first frames may still grow buffers
+        test::allocationCounting = frame >= 2;  // the first frames may still grow buffers
         UiSystem::Layout(scene);
         ui.ui->Router().Route(scene);
         ui.ui->BuildDrawList(scene);
-        counting = false;
+        test::allocationCounting = false;
     }
-    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(test::allocationCount, 0);
     EXPECT_GT(slider.Value(), 0.5f);  // the drag did reach the slider
 }
 
