@@ -113,6 +113,7 @@ void UIAnimationHelper::Describe(TypeBuilder<UIAnimationHelper>& t) {
         .Method("Show", &UIAnimationHelper::Show)
         .Method("Hide", &UIAnimationHelper::Hide)
         .Method("SetShowing", &UIAnimationHelper::SetShowing)
+        .Method("ToggleShowing", &UIAnimationHelper::ToggleShowing)
         .Method("Pulse", &UIAnimationHelper::Pulse)
         .Method("Translate", &UIAnimationHelper::Translate)
         .Method("Fill", &UIAnimationHelper::Fill);

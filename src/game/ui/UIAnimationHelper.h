@@ -34,6 +34,8 @@ public:
     void Show() { showing = true; }
     void Hide() { showing = false; }
     void SetShowing(bool value) { showing = value; }
+    // For switches bound in data: each click shows or hides.
+    void ToggleShowing() { showing = !showing; }
     Vector3 ShowPosition() const;
     bool HideAndShowOption() const { return hideAndShowOption; }
 
