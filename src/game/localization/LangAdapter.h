@@ -50,6 +50,9 @@ public:
     void NextLanguage();
     void PrevLanguage();
 
+    // The table of the loaded language: categories by name, entries by name, pages in file order.
+    // Empty until the first load; a reload empties categories but keeps them.
+    static const std::optional<LanguageFile::Table>& Entries() { return entries; }
     // Drops the table so that the next lookup reads the file again (after the assets changed).
     static void ForgetTable();
 

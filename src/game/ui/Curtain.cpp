@@ -94,7 +94,7 @@ Coroutine Curtain::Change(float time, bool opening, std::function<void()> callba
     const float pieceTime = curtainPieces.empty() ? time : time / static_cast<float>(curtainPieces.size());
     // A change of a second or more whooshes lowest, one of 0.4 s or less highest.
     const float pitchValue = InverseLerp(1.0f, 0.4f, time);
-    for (size_t index = 0; index < curtainPieces.size(); ++index) {
+    for (size_t index = 0; index < curtainPieces.size() && index < closePositions.size(); ++index) {
         if (!curtainPieces[index]) continue;
         if (AudioSource* s = source.Get(); s && whooshSound) whooshSound->Play(*s, pitchValue);
         const Vector3 start = opening ? closePositions[index] : openPositions[index];

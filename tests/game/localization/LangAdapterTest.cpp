@@ -124,6 +124,9 @@ TEST_F(LangAdapterTest, ACategoryMissingFromTheNextLanguageYieldsNothing) {
     EXPECT_EQ(LangAdapter::FindEntry("OnlyEnglish", "Hi"), "Hi");
     LangAdapter::SetLanguage(Language::Russian);
     EXPECT_EQ(LangAdapter::FindEntry("OnlyEnglish", "Hi"), std::nullopt);
+    ASSERT_TRUE(LangAdapter::Entries());
+    ASSERT_TRUE(LangAdapter::Entries()->contains("OnlyEnglish"));  // emptied, never removed
+    EXPECT_TRUE(LangAdapter::Entries()->at("OnlyEnglish").empty());
     LangAdapter::SetLanguage(Language::English);
     EXPECT_EQ(LangAdapter::FindEntry("OnlyEnglish", "Hi"), "Hi");
 }
