@@ -161,6 +161,7 @@ struct BenchScene {
     std::vector<Humanoid> ragdolls;
     std::vector<std::vector<std::pair<Vector3, Quaternion>>> ragdollRest;  // local poses
     std::vector<RigidBody*> arrows;
+    std::vector<Humanoid> rawCrowd;      // walked for plain Bullet
     std::vector<Humanoid> rawRagdolls;   // written by plain Bullet
     std::vector<Transform*> rawArrows;   // written by plain Bullet
     int step = 0;
@@ -172,7 +173,10 @@ struct BenchScene {
         SceneObject& ground = scene->CreateObject("ground");
         ground.GetTransform().SetPosition({0, -0.5f, 0});
         ground.AddComponent<BoxCollider>().SetSize({60, 1, 60});
-        for (int i = 0; i < kZombies; ++i) crowd.push_back(MakeHumanoid(*scene, ZombieStart(i), true, false));
+        for (int i = 0; i < kZombies; ++i) {
+            crowd.push_back(MakeHumanoid(*scene, ZombieStart(i), true, false));
+            rawCrowd.push_back(MakeHumanoid(*scene, ZombieStart(i), false, false));
+        }
         for (int i = 0; i < kRagdolls; ++i) {
             ragdolls.push_back(MakeHumanoid(*scene, RagdollStart(i), true, true));
             rawRagdolls.push_back(MakeHumanoid(*scene, RagdollStart(i), false, false));
@@ -294,6 +298,7 @@ struct RawBullet {
     std::vector<btCollisionObject*> arrowTips;
     long tipHits = 0;
     long touching = 0;
+    int step = 0;
 
     btRigidBody* AddBody(btCollisionShape* shape, float mass, const btTransform& pose, int layer, int owner) {
         btVector3 inertia(0, 0, 0);
@@ -332,7 +337,7 @@ struct RawBullet {
         ground->forceActivationState(ISLAND_SLEEPING);  // as Bullet does for static rigid bodies
         world.addCollisionObject(ground.get(), Group(kDefault), Mask(settings, kDefault));
         objects.push_back(std::move(ground));
-        for (Humanoid& h : bench.crowd)
+        for (Humanoid& h : bench.rawCrowd)
             for (int i = 0; i < 12; ++i)
                 limbs.emplace_back(AddBody(Capsule(kLimbs[i]), 0, PoseOf(*h.limbs[i]), kCorpse, owner++), h.limbs[i]);
         for (Humanoid& h : bench.rawRagdolls) {
@@ -388,9 +393,9 @@ struct RawBullet {
     }
 
     void Step() {
-        Animate(bench.crowd, bench.step);
+        Animate(bench.rawCrowd, step);
         for (auto& [body, t] : limbs) body->setWorldTransform(PoseOf(*t));
-        if (bench.ResetRagdolls()) {
+        if (step % kResetRagdollEvery == 0) {
             for (size_t i = 0; i < ragdollBodies.size(); ++i) {
                 btRigidBody* b = ragdollBodies[i].first;
                 b->setWorldTransform(ragdollStart[i]);
@@ -416,6 +421,7 @@ struct RawBullet {
             }
             body->setWorldTransform(to);
             body->setInterpolationWorldTransform(to);
+            body->activate(true);  // a moved body must not sleep: its box would stay behind
             arrowTips[i]->setWorldTransform(to * tipOffset);
             world.updateSingleAabb(arrowTips[i]);
         }
@@ -424,7 +430,7 @@ struct RawBullet {
         for (auto& [body, t] : ragdollBodies)
             if (body->isActive()) SetPose(*t, body->getWorldTransform());
         for (size_t i = 0; i < arrowBodies.size(); ++i) SetPose(*bench.rawArrows[i], arrowBodies[i]->getWorldTransform());
-        ++bench.step;
+        ++step;
     }
 };
 
@@ -468,6 +474,31 @@ void BM_RawBulletStep(benchmark::State& state) {
 
 }
 BENCHMARK(BM_RawBulletStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// Both runs in alternating blocks of steps, so that the load of the machine weighs on both alike.
+void BM_Ratio(benchmark::State& state) {
+    BenchScene& s = Shared();
+    RawBullet& raw = SharedRaw();
+    using Clock = std::chrono::steady_clock;
+    double engineSeconds = 0, rawSeconds = 0;
+    long blocks = 0;
+    constexpr int kBlock = 25;  // steps
+    for (auto _ : state) {
+        const auto a = Clock::now();
+        for (int i = 0; i < kBlock; ++i) s.StepWrapper();
+        const auto b = Clock::now();
+        for (int i = 0; i < kBlock; ++i) raw.Step();
+        const auto c = Clock::now();
+        engineSeconds += std::chrono::duration<double>(b - a).count();
+        rawSeconds += std::chrono::duration<double>(c - b).count();
+        ++blocks;
+    }
+    const double steps = static_cast<double>(blocks * kBlock);
+    state.counters["engine_us"] = engineSeconds * 1e6 / steps;
+    state.counters["bullet_us"] = rawSeconds * 1e6 / steps;
+    state.counters["ratio"] = engineSeconds / rawSeconds;
+}
+BENCHMARK(BM_Ratio)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
 // Queries into fixed buffers in the middle of the crowd: a ray, all hits of a ray, a capsule.
 void BM_Queries(benchmark::State& state) {

@@ -12,6 +12,7 @@ namespace bf::physics {
 namespace {
 constexpr float kMinSize = 1e-4f;  // metres: shapes never collapse to nothing
 uint32_t nextColliderId = 0;
+int nextBodyId = 0;
 }  // namespace
 
 float ScaledShape::Volume() const {
@@ -93,10 +94,12 @@ btTransform ColliderNode::WorldPose() const {
 }
 
 BodyNode::BodyNode(RigidBody& b) : body(&b), handle(b.GetHandle()) {
+    transform = &b.GetTransform();
     btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &empty);
     rb = std::make_unique<btRigidBody>(info);
     owner.body = this;
     rb->setUserPointer(&owner);
+    rb->setUserIndex(nextBodyId = (nextBodyId + 1) & 0x3fffffff);  // the pair filter reads it
     rb->setSleepingThresholds(0.1f, 0.15f);
 }
 

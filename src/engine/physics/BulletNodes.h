@@ -93,35 +93,36 @@ struct BodyNode {
     // The Bullet pose from the transform: the object's rotation at the centre of mass.
     btTransform PoseFromTransform() const;
 
-    RigidBody* body;
+    // What every step reads, together.
+    std::unique_ptr<btRigidBody> rb;
     Transform* transform = nullptr;  // the body's object's, taken when built
+    Vector3 comLocal{0};             // object space, before scale
+    Vector3 scaleProbe{1};           // lengths of the world matrix's axes when built
+    bool inWorld = false;
+    bool kinematic = false;  // copies of the settings
+    bool continuous = false;
+    bool gravity = true;
+    bool movePosition = false, moveRotation = false;
+    bool moved = false;      // moved by MovePosition this step: its pose goes back to the transform
+    bool inContact = false;  // touched something solid in this step
+    uint32_t seenChange = 0;
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<ColliderNode*> triggers;  // trigger colliders that follow the body
+
+    RigidBody* body;
     Handle handle;
     WorldImpl* world = nullptr;
     btEmptyShape empty;
-    std::unique_ptr<btCompoundShape> compound;
-    std::unique_ptr<btRigidBody> rb;
-    bool inWorld = false;
     ObjectOwner owner;
-    std::vector<ColliderNode*> parts;     // solid colliders, in compound order
-    std::vector<ColliderNode*> triggers;  // trigger colliders that follow the body
-    Vector3 comLocal{0};    // object space, before scale
-    Vector3 bakedScale{1};  // the object's scale the body was built at
-    uint32_t seenChange = 0;
-    int slot = -1;     // in the world's list of bodies
-    int simSlot = -1;  // in the world's list of simulated bodies
-    // Copies of the settings the step reads for every body.
-    bool kinematic = false;
-    bool continuous = false;
-    bool gravity = true;
-    Vector3 scaleProbe{1};  // lengths of the world matrix's axes when built
-    int depth = 0;  // in the hierarchy, for writing poses back parents first
+    std::vector<ColliderNode*> parts;  // solid colliders, in compound order
+    Vector3 bakedScale{1};             // the object's scale the body was built at
+    int slot = -1;                     // in the world's list of bodies
+    int simSlot = -1;                  // in the world's list of simulated bodies
+    int depth = 0;                     // in the hierarchy, for writing poses back parents first
     int layerGroup = 0;
     int layerMask = 0;
-    bool movePosition = false, moveRotation = false;
     Vector3 targetPosition{0};
     Quaternion targetRotation{1, 0, 0, 0};
-    bool moved = false;  // moved by MovePosition this step: its pose goes back to the transform
-    bool inContact = false;  // touched something solid in this step
     btTransform preStepPose = btTransform::getIdentity();
     btVector3 preStepVelocity{0, 0, 0};
 };

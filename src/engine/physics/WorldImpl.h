@@ -160,7 +160,7 @@ private:
     void SyncJoints();
     void SyncStatics();
     void SyncBodies(float dt);
-    void SyncFollowers(BodyNode& b);
+    void SyncFollowers(BodyNode& b, bool updateBoxes);
     void SyncParts(BodyNode& b, const btTransform& pose);
     // Sweeps the body's colliders from one pose to the other; returns where it may go.
     btTransform SweepMove(BodyNode& b, const btTransform& from, const btTransform& to, bool stopAtSolids, float dt);

@@ -48,17 +48,17 @@ int MaskOf(const PhysicsSettings& s, int layer) { return static_cast<int>(s.coll
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
         return false;
+    // Everything needed sits in the objects themselves: the user index is the owning body's id
+    // (-1 for static colliders), so that this runs without touching anything else.
     auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
     auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
-    const bool simulated = !o0->isStaticOrKinematicObject() || !o1->isStaticOrKinematicObject();
+    const int body0 = o0->getUserIndex(), body1 = o1->getUserIndex();
+    if (body0 >= 0 && body0 == body1) return false;  // parts and triggers of one body
+    if (!o0->isStaticOrKinematicObject() || !o1->isStaticOrKinematicObject()) return true;
+    // Kinematic crowds never pair with each other or with the ground, unless a trigger is
+    // involved and something moves.
     const bool trigger = (o0->getCollisionFlags() | o1->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    // Kinematic crowds never pair with each other or with the ground, unless a trigger is involved.
-    if (!simulated && !trigger) return false;
-    auto* w0 = static_cast<const ObjectOwner*>(o0->getUserPointer());
-    auto* w1 = static_cast<const ObjectOwner*>(o1->getUserPointer());
-    if (!w0 || !w1) return true;
-    if (w0->body && w0->body == w1->body) return false;  // parts and triggers of one body
-    return simulated || w0->body || w1->body;
+    return trigger && (body0 >= 0 || body1 >= 0);
 }
 
 WorldImpl::WorldImpl(const PhysicsSettings& s) : settings(s) {
@@ -200,6 +200,7 @@ void WorldImpl::AddStatic(ColliderNode& n) {
         n.object->setUserPointer(&n.owner);
     }
     n.owner.body = nullptr;
+    n.object->setUserIndex(-1);
     btCollisionObject& o = *n.object;
     o.setCollisionShape(n.shape.get());
     int flags = btCollisionObject::CF_STATIC_OBJECT;
@@ -230,6 +231,7 @@ void WorldImpl::AddFollower(ColliderNode& n) {
         n.object->setUserPointer(&n.owner);
     }
     n.owner.body = n.body;
+    n.object->setUserIndex(n.body->rb->getUserIndex());
     btCollisionObject& o = *n.object;
     o.setCollisionShape(n.shape.get());
     o.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);

@@ -49,11 +49,12 @@ void WorldImpl::SyncStatics() {
     }
 }
 
-void WorldImpl::SyncFollowers(BodyNode& b) {
+void WorldImpl::SyncFollowers(BodyNode& b, bool updateBoxes) {
     const btTransform& pose = b.rb->getWorldTransform();
     for (ColliderNode* t : b.triggers) {
         t->object->setWorldTransform(pose * t->localToBody);
-        if (!b.kinematic) world.updateSingleAabb(t->object.get());
+        // Before a step Bullet updates the boxes of moving things itself.
+        if (updateBoxes) world.updateSingleAabb(t->object.get());
     }
 }
 
@@ -64,23 +65,26 @@ void WorldImpl::SyncBodies(float dt) {
         if (!n.inWorld) continue;
         btRigidBody& rb = *n.rb;
         const Transform& t = *n.transform;
-        const uint32_t change = t.ChangeCount();
         const bool move = n.movePosition || n.moveRotation;
-        if (change != n.seenChange) {
-            n.seenChange = change;
-            if (ScaleMoved(ScaleProbe(t.LocalToWorld()), n.scaleProbe)) {
+        // Kinematic bodies follow their transform every step (whether it changed or not costs as
+        // much to find out as to follow); simulated ones only when code moved them.
+        const bool follow = n.kinematic || t.ChangeCount() != n.seenChange;
+        if (follow) {
+            const Matrix4& m = t.LocalToWorld();
+            if (ScaleMoved(ScaleProbe(m), n.scaleProbe)) {
                 RebuildBody(n);
             } else {
-                const btTransform pose = n.PoseFromTransform();
+                const btTransform pose = ToBt(Vector3(m * Vector4(n.comLocal, 1)), t.Rotation());
                 rb.setWorldTransform(pose);
                 if (!n.kinematic) {
                     // Placed by code: a teleport, not a motion.
+                    n.seenChange = t.ChangeCount();
                     rb.setInterpolationWorldTransform(pose);
                     rb.activate(true);
                 }
-                if (n.compound && n.rb->getCollisionShape() == n.compound.get()) SyncParts(n, pose);
+                if (n.compound && rb.getCollisionShape() == n.compound.get()) SyncParts(n, pose);
             }
-            if (!move && !n.triggers.empty()) SyncFollowers(n);
+            if (!move && !n.triggers.empty()) SyncFollowers(n, false);
         }
         if (move) {
             const btTransform from = rb.getWorldTransform();
@@ -96,7 +100,7 @@ void WorldImpl::SyncBodies(float dt) {
             }
             n.moved = true;
             n.movePosition = n.moveRotation = false;
-            if (!n.triggers.empty()) SyncFollowers(n);
+            if (!n.triggers.empty()) SyncFollowers(n, false);
         }
     }
     for (BodyNode* n : simulated) {
@@ -152,7 +156,7 @@ void WorldImpl::WriteBack() {
         const Quaternion rotation = FromBt(pose.getRotation());
         const Vector3 position = FromBt(pose.getOrigin()) - rotation * (n->bakedScale * n->comLocal);
         n->transform->SetPositionAndRotation(position, rotation);
-        if (!n->triggers.empty() && !n->kinematic && !(pose == n->preStepPose)) SyncFollowers(*n);
+        if (!n->triggers.empty() && !n->kinematic && !(pose == n->preStepPose)) SyncFollowers(*n, true);
     }
     // Writing a parent moves its children's transforms too: that is no teleport, for sleeping
     // bodies neither.
