@@ -50,7 +50,7 @@ TEST(Sandbox, TenSecondsOfPlay) {
     ASSERT_TRUE(zombie && spawner);
     ASSERT_EQ(zombie->GetComponent<LimbRig>()->LimbCount(), LimbRig::kLimbCount);
 
-    world.Step(60);
+    world.Step(90);  // the curtain has opened
     const float standingHips = zombie->GetComponent<LimbRig>()->Hips()->Position().y;
     TapZombie(world, *zombie, false);
     EXPECT_EQ(zombie->Falls(), 1);
