@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include "engine/ui/Utf8.h"
+
 #include <algorithm>
 
 namespace bf {
@@ -82,21 +84,7 @@ bool HasName(const pugi::xml_node& node, pugi::xml_attribute& name) {
 
 bool LanguageFile::AppendCodePoint(unsigned long cp, std::string& out) {
     if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    AppendUtf8(static_cast<char32_t>(cp), out);
     return true;
 }
 
