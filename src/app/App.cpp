@@ -13,6 +13,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/input/Application.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/Http.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
@@ -27,6 +28,19 @@ const char* FirstScene() {
     for (const char* name : {"Menu", "Sandbox"})
         if (SceneManager::SceneExists(name)) return name;
     return "Empty";
+}
+
+// Every blocking fetch of the game waits at most this long.
+void ApplyHttpTimeouts() {
+    const nlohmann::json& http = ProjectSettings::Value("/services/http");
+    if (!http.is_object()) return;
+    auto millis = [&](const char* key, long fallback) {
+        const auto it = http.find(key);
+        return it != http.end() && it->is_number_integer() ? it->get<long>() : fallback;
+    };
+    const long connect = millis("connectTimeoutMs", 3000), total = millis("totalTimeoutMs", 5000);
+    if (connect > 0 && total > 0) Http::SetDefaultTimeouts(connect, total);
+    else LogWarning("project.json: /services/http timeouts must be positive; keeping the defaults");
 }
 
 std::string NumberedPath(const std::string& path, int frame) {
@@ -46,6 +60,7 @@ int RunApp(const AppOptions& options) {
     LogToFile((DataFolder::Path() / "bowfront.log").string());
     ProjectSettings::EnsureLoaded();
     Application::SetVersion(ProjectSettings::Version());
+    ApplyHttpTimeouts();
     LogInfo("Bowfront {}", ProjectSettings::Version());
 
     const uint32_t seed = options.seed.value_or(
