@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -93,7 +94,10 @@ int RunApp(const AppOptions& options) {
         RenderSystem* render = engine.GetSystem<RenderSystem>();
         Window* window = render ? render->GetWindow() : nullptr;
         if (window && setup.mode == RunMode::Window) {
-            window->onFocusChanged = [&engine](bool focused) { engine.SetPaused(!focused); };
+            window->onFocusChanged = [&engine](bool focused) {
+                engine.SetPaused(!focused);
+                if (AudioSystem* audio = AudioSystem::Instance()) audio->SetPaused(!focused);
+            };
             window->onCloseRequested = [&engine] { engine.RequestQuit(); };
         }
 
