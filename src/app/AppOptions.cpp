@@ -21,8 +21,8 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 }  // namespace
 
 std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) {
-    cxxopts::Options spec("bowfront", "Bowfront: an archer against the zombies");
-    spec.add_options()
+    cxxopts::Options cli("bowfront", "Bowfront: an archer against the zombies");
+    cli.add_options()
         ("headless", "Run without window, GPU or sound card")
         ("frames", "Stop after N frames", cxxopts::value<int>())
         ("dt", "Seconds per frame when headless or off-screen", cxxopts::value<float>())
@@ -35,9 +35,9 @@ std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) 
         ("touch", "The mouse emulates touches")
         ("h,help", "Show this help");
     try {
-        auto r = spec.parse(argc, argv);
+        auto r = cli.parse(argc, argv);
         if (r.count("help")) {
-            std::cout << spec.help() << "\n";
+            std::cout << cli.help() << "\n";
             exitCode = 0;
             return std::nullopt;
         }
@@ -64,7 +64,7 @@ std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) 
         if (o.screenshotEvery < 0) o.screenshotEvery = 0;
         return o;
     } catch (const cxxopts::exceptions::exception& e) {
-        std::cerr << "bowfront: " << e.what() << "\n" << spec.help() << "\n";
+        std::cerr << "bowfront: " << e.what() << "\n" << cli.help() << "\n";
         exitCode = 2;
         return std::nullopt;
     }
