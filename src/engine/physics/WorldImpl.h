@@ -10,6 +10,7 @@
 #include "engine/physics/Contact.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSettings.h"
+#include "engine/physics/SplitBroadphase.h"
 
 namespace bf {
 class Scene;
@@ -25,7 +26,8 @@ inline constexpr float kLimitSoftness = 0.8f;  // share of a joint's range that 
 inline constexpr float kLimitBias = 0.6f;      // how hard a joint pushes back past its limit
 
 // Pairs are made in the broadphase only when the layers collide and something can come of it:
-// a simulated body on one side, or a trigger with something that moves.
+// a simulated body on one side, or a trigger with something that moves. The broadphase relies on
+// two kinematic bodies without a trigger never pairing (IsQuiet).
 class PairFilter : public btOverlapFilterCallback {
 public:
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
@@ -109,7 +111,7 @@ public:
     PhysicsSettings settings;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    SplitBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;

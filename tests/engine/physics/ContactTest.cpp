@@ -69,13 +69,8 @@ TEST_F(ContactTest, LayerChangeTakesEffectAtOnce) {
 TEST_F(ContactTest, FastTriggerCrossingAThinLimbEntersOnce) {
     enum class Motion { MovePosition, ContinuousVelocity };
     for (Motion motion : {Motion::MovePosition, Motion::ContinuousVelocity}) {
-        SceneObject& limb = world.Create("limb");
-        limb.SetLayer(kCorpse);
-        limb.GetTransform().SetPosition({0, 1, 0.6f});
-        auto& capsule = limb.AddComponent<CapsuleCollider>();
-        capsule.SetRadius(0.08f);
-        capsule.SetHeight(0.5f);
-        limb.AddComponent<RigidBody>().SetKinematic(true);
+        SceneObject& limb = KinematicLimb({0, 1, 0.6f});
+        auto& capsule = *limb.GetComponent<CapsuleCollider>();
         auto& limbProbe = limb.AddComponent<ContactProbe>();
 
         SceneObject& arrow = world.Create("arrow");

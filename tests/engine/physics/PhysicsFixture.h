@@ -88,6 +88,18 @@ protected:
         return o;
     }
 
+    // A kinematic capsule limb on the Corpse layer, as crowds carry them.
+    SceneObject& KinematicLimb(const Vector3& position) {
+        SceneObject& limb = world.Create("limb");
+        limb.SetLayer(kCorpse);
+        limb.GetTransform().SetPosition(position);
+        auto& capsule = limb.AddComponent<CapsuleCollider>();
+        capsule.SetRadius(0.08f);
+        capsule.SetHeight(0.5f);
+        limb.AddComponent<RigidBody>().SetKinematic(true);
+        return limb;
+    }
+
     World world;
 };
 

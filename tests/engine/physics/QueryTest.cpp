@@ -92,6 +92,30 @@ TEST_F(QueryTest, QueriesSeeShapesAsTheyAreNow) {
     EXPECT_TRUE(bf::Physics::Raycast({0, 2, 0}, {0, 0, 1}));
 }
 
+// Kinematic limbs sit apart from everything else in the broadphase: every query still finds
+// them, also far from all else and after they moved.
+TEST_F(QueryTest, KinematicLimbsAreFoundByEveryQuery) {
+    SceneObject& limb = KinematicLimb({0, 1, 40});
+    auto& capsule = *limb.GetComponent<CapsuleCollider>();
+    world.Step();
+    const uint32_t corpse = LayerMask::GetMask({"Corpse"});
+    for (float z : {40.0f, 55.0f}) {
+        limb.GetTransform().SetPosition({0, 1, z});
+        world.Step();
+        RaycastHit hit;
+        ASSERT_TRUE(bf::Physics::Raycast({0, 1, 0}, {0, 0, 1}, hit, Infinity, corpse)) << z;
+        EXPECT_EQ(hit.collider, &capsule);
+        EXPECT_NEAR(hit.distance, z - 0.08f, 1e-3f);
+        RaycastHit hits[2];
+        EXPECT_EQ(bf::Physics::RaycastAll(Ray{{0, 1, 0}, {0, 0, 1}}, hits, 2, Infinity, corpse), 1);
+        Collider* found[2] = {};
+        ASSERT_EQ(bf::Physics::OverlapSphere({0, 1, z + 0.1f}, 0.1f, found, 2, corpse), 1);
+        EXPECT_EQ(found[0], &capsule);
+        EXPECT_EQ(bf::Physics::OverlapCapsule({-1, 1, z}, {1, 1, z}, 0.05f, found, 2), 1);
+        EXPECT_EQ(bf::Physics::OverlapSphere({0, 1, 40.0f + 55.0f - z}, 0.3f, found, 2), 0);
+    }
+}
+
 TEST(QueryWithoutWorld, AnswersNothing) {
     World world;
     world.Create("box").AddComponent<BoxCollider>();
