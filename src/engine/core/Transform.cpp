@@ -36,8 +36,11 @@ uint32_t Transform::ChangeCount() const {
 
 void Transform::UpdateWorld() const {
     if (!dirty) return;
-    Matrix4 local = glm::translate(Matrix4(1), localPosition) * glm::mat4_cast(localRotation) *
-                    glm::scale(Matrix4(1), localScale);
+    // Translation * rotation * scale, written out: the products with the mostly empty matrices
+    // cost more than the rest of the update.
+    const glm::mat3 r = glm::mat3_cast(localRotation);
+    const Matrix4 local(Vector4(r[0] * localScale.x, 0), Vector4(r[1] * localScale.y, 0), Vector4(r[2] * localScale.z, 0),
+                        Vector4(localPosition, 1));
     if (parent) {
         localToWorld = parent->LocalToWorld() * local;
         worldRotation = parent->Rotation() * localRotation;
