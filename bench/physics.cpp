@@ -27,6 +27,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/physics/SplitBroadphase.h"
 
 #include "AllocationCounter.h"
 
@@ -284,7 +285,7 @@ struct RawBullet {
     PhysicsSettings settings = BenchSettings();
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    bf::physics::SplitBroadphase broadphase;  // the same broadphase as the wrapper, for a fair ratio
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     RawFilter filter;
