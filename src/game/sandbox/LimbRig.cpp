@@ -56,17 +56,17 @@ void LimbRig::OnCreate() {
     const int layerIndex = LayerMask::NameToLayer(layer);
     if (layerIndex < 0) LogError("LimbRig on '{}': no physics layer named '{}'", Name(), layer);
     for (int i = 0; i < kLimbCount; ++i) {
-        const LimbSpec& spec = kLimbs[i];
-        Transform* bone = FindBone(GetTransform(), spec.bone);
+        const LimbSpec& part = kLimbs[i];
+        Transform* bone = FindBone(GetTransform(), part.bone);
         if (!bone) {
-            LogError("LimbRig on '{}': no bone named {}", Name(), spec.bone);
+            LogError("LimbRig on '{}': no bone named {}", Name(), part.bone);
             return;
         }
         SceneObject& o = bone->Owner();
         if (layerIndex >= 0) o.SetLayer(layerIndex);
         Vector3 reach(0, 0.22f, 0);
-        if (spec.towards) {
-            if (Transform* next = FindBone(*bone, spec.towards)) reach = bone->InverseTransformPoint(next->Position());
+        if (part.towards) {
+            if (Transform* next = FindBone(*bone, part.towards)) reach = bone->InverseTransformPoint(next->Position());
         }
         const float length = glm::length(reach);
         const Vector3 along = length > 1e-4f ? reach / length : Vector3(0, 1, 0);
@@ -81,17 +81,17 @@ void LimbRig::OnCreate() {
         capsule.SetCenter(reach * 0.5f);
 
         auto& body = o.AddComponent<RigidBody>();
-        body.SetMass(totalMass * spec.massShare);
+        body.SetMass(totalMass * part.massShare);
         body.SetKinematic(true);
         limbs[static_cast<size_t>(i)] = &body;
 
-        if (spec.jointTo >= 0) {
+        if (part.jointTo >= 0) {
             auto& joint = o.AddComponent<ConeTwistJoint>();
-            joint.connectedBody = limbs[static_cast<size_t>(spec.jointTo)];
+            joint.connectedBody = limbs[static_cast<size_t>(part.jointTo)];
             joint.axis = along;
             joint.swingAxis = AnyPerpendicular(along);
-            joint.swingLimit1 = joint.swingLimit2 = spec.swing;
-            joint.twistLimit = spec.twist;
+            joint.swingLimit1 = joint.swingLimit2 = part.swing;
+            joint.twistLimit = part.twist;
             joint.Rebuild();
         }
     }
