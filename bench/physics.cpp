@@ -98,22 +98,22 @@ Humanoid MakeHumanoid(Scene& scene, const Vector3& at, bool physics, bool simula
     h.root = &scene.CreateObject("humanoid");
     h.root->GetTransform().SetPosition(at);
     for (int i = 0; i < 12; ++i) {
-        const LimbSpec& spec = kLimbs[i];
-        Transform* parent = spec.parent < 0 ? &h.root->GetTransform() : h.limbs[spec.parent];
+        const LimbSpec& part = kLimbs[i];
+        Transform* parent = part.parent < 0 ? &h.root->GetTransform() : h.limbs[part.parent];
         SceneObject& limb = scene.CreateObject("limb", parent);
         limb.SetLayer(kCorpse);
-        limb.GetTransform().SetLocalPosition(spec.local);
+        limb.GetTransform().SetLocalPosition(part.local);
         h.limbs[i] = &limb.GetTransform();
         if (!physics) continue;
         auto& capsule = limb.AddComponent<CapsuleCollider>();
         capsule.SetRadius(kLimbRadius);
-        capsule.SetHeight(spec.height);
-        capsule.SetDirection(spec.axis);
+        capsule.SetHeight(part.height);
+        capsule.SetDirection(part.axis);
         auto& body = limb.AddComponent<RigidBody>();
         body.SetKinematic(!simulated);
-        if (simulated && spec.parent >= 0) {
+        if (simulated && part.parent >= 0) {
             auto& joint = limb.AddComponent<ConeTwistJoint>();
-            joint.connectedBody = h.limbs[spec.parent]->Owner().GetComponent<RigidBody>();
+            joint.connectedBody = h.limbs[part.parent]->Owner().GetComponent<RigidBody>();
             joint.axis = {0, 1, 0};
             joint.swingAxis = {1, 0, 0};
             joint.anchor = {0, 0, 0};  // where the limb meets its parent
@@ -319,8 +319,8 @@ struct RawBullet {
         return raw;
     }
 
-    btCollisionShape* Capsule(const LimbSpec& spec) {
-        shapes.push_back(std::make_unique<btCapsuleShape>(kLimbRadius, spec.height - 2 * kLimbRadius));
+    btCollisionShape* Capsule(const LimbSpec& part) {
+        shapes.push_back(std::make_unique<btCapsuleShape>(kLimbRadius, part.height - 2 * kLimbRadius));
         return shapes.back().get();
     }
 
