@@ -61,6 +61,7 @@ void Transform::SetLocalRotation(const Quaternion& q) {
 }
 void Transform::SetLocalScale(const Vector3& s) {
     localScale = s;
+    ++scaleEpoch;
     MarkDirty();
 }
 void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q) {
@@ -161,6 +162,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (parent) parent->children.erase(std::find(parent->children.begin(), parent->children.end(), this));
     parent = newParent;
     if (parent) parent->children.push_back(this);
+    ++scaleEpoch;
     if (worldPositionStays) {
         if (parent) {
             localPosition = Vector3(parent->WorldToLocal() * Vector4(worldPos, 1));

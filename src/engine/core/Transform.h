@@ -71,6 +71,9 @@ public:
 
     // Grows each time this transform's world pose may have changed; systems compare it.
     uint32_t ChangeCount() const;
+    // Grows whenever any transform's scale or parent changes: while it stands still, no lossy
+    // scale anywhere has changed except through rotations under a non-uniform scale.
+    static uint32_t ScaleEpoch() { return scaleEpoch; }
 
 private:
     friend class SceneObject;
@@ -89,6 +92,7 @@ private:
     mutable Quaternion worldRotation{1, 0, 0, 0};
     mutable bool dirty = true;
     uint32_t changeCount = 0;
+    inline static uint32_t scaleEpoch = 0;
 };
 
 }  // namespace bf
