@@ -98,6 +98,7 @@ struct BodyNode {
     Transform* transform = nullptr;  // the body's object's, taken when built
     Vector3 comLocal{0};             // object space, before scale
     Vector3 scaleProbe{1};           // lengths of the world matrix's axes when built
+    bool uniformChain = false;       // every scale up to the root uniform: turning keeps the probe
     bool inWorld = false;
     bool kinematic = false;  // copies of the settings
     bool continuous = false;

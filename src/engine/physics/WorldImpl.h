@@ -132,6 +132,7 @@ public:
     std::vector<ColliderNode*> nodeScratch;
     std::vector<SweepHit> sweepHits;
     bool dispatching = false;
+    uint32_t seenScaleEpoch = 0;  // Transform::ScaleEpoch() at the last step
 
     btSphereShape querySphere{1};
     btCapsuleShape queryCapsule{1, 1};
@@ -194,6 +195,14 @@ inline int HierarchyDepth(const Transform& t) {
     int d = 0;
     for (const Transform* p = t.Parent(); p; p = p->Parent()) ++d;
     return d;
+}
+// Whether the transform and all its parents scale alike along every axis.
+inline bool UniformScaleChain(const Transform& t) {
+    for (const Transform* p = &t; p; p = p->Parent()) {
+        const Vector3& s = p->LocalScale();
+        if (s.x != s.y || s.y != s.z) return false;
+    }
+    return true;
 }
 // The nearest enabled body on the component's object or its parents.
 RigidBody* NearestLiveBody(const Component& c);

@@ -325,6 +325,7 @@ void WorldImpl::RebuildBody(BodyNode& n) {
     const Transform& t = *n.transform;
     n.bakedScale = t.LossyScale();
     n.scaleProbe = ScaleProbe(t.LocalToWorld());
+    n.uniformChain = UniformScaleChain(t);
     for (ColliderNode* p : n.parts) p->EnsureShape();
     if (n.body->explicitCenterOfMass) {
         n.comLocal = n.body->centerOfMass;

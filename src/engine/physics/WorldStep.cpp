@@ -60,6 +60,9 @@ void WorldImpl::SyncFollowers(BodyNode& b, bool updateBoxes) {
 
 void WorldImpl::SyncBodies(float dt) {
     movedKinematic.clear();
+    // Scales rarely change: while none did, only bodies under a non-uniform scale need the probe.
+    const bool scalesChanged = Transform::ScaleEpoch() != seenScaleEpoch;
+    seenScaleEpoch = Transform::ScaleEpoch();
     for (size_t i = 0; i < bodies.size(); ++i) {
         BodyNode& n = *bodies[i];
         if (!n.inWorld) continue;
@@ -71,7 +74,8 @@ void WorldImpl::SyncBodies(float dt) {
         const bool follow = n.kinematic || t.ChangeCount() != n.seenChange;
         if (follow) {
             const Matrix4& m = t.LocalToWorld();
-            if (ScaleMoved(ScaleProbe(m), n.scaleProbe)) {
+            if (scalesChanged) n.uniformChain = UniformScaleChain(t);
+            if ((scalesChanged || !n.uniformChain) && ScaleMoved(ScaleProbe(m), n.scaleProbe)) {
                 RebuildBody(n);
             } else {
                 const btTransform pose = ToBt(Vector3(m * Vector4(n.comLocal, 1)), t.Rotation());

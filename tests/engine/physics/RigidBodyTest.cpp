@@ -162,5 +162,34 @@ TEST_F(RigidBodyTest, KeptBodiesJoinTheNextScenesWorld) {
     EXPECT_LT(body.GetTransform().Position().y, y - 0.1f);
 }
 
+// A kinematic body's shape grows when a scale on the way to the root changes after it was built,
+// whether by scaling its parent or by moving it under a scaled one.
+TEST_F(RigidBodyTest, KinematicShapeFollowsALaterScaleAbove) {
+    for (const bool reparent : {false, true}) {
+        SCOPED_TRACE(reparent ? "moved under a scaled parent" : "parent scaled");
+        const float z = reparent ? 5.0f : 0.0f;
+        SceneObject& holder = world.Create("holder");
+        holder.GetTransform().SetPosition({0, 1, z});
+        SceneObject& ball = world.Create("ball", reparent ? nullptr : &holder.GetTransform());
+        ball.GetTransform().SetPosition({0, 1, z});
+        ball.AddComponent<SphereCollider>().SetRadius(0.5f);
+        ball.AddComponent<RigidBody>().SetKinematic(true);
+        RaycastHit hit;
+        auto edge = [&] { return Physics().Raycast({5, 1, z}, {-1, 0, 0}, hit) ? hit.point.x : -1.0f; };
+        world.Step(3);
+        EXPECT_NEAR(edge(), 0.5f, 1e-3f);
+
+        holder.GetTransform().SetLocalScale({2, 2, 2});
+        if (reparent) {
+            world.Step(3);  // nothing above the ball changed yet
+            EXPECT_NEAR(edge(), 0.5f, 1e-3f);
+            ball.GetTransform().SetParent(&holder.GetTransform(), false);
+            ball.GetTransform().SetLocalPosition({0, 0, 0});
+        }
+        world.Step(3);
+        EXPECT_NEAR(edge(), 1.0f, 1e-3f);
+    }
+}
+
 }  // namespace
 }  // namespace bf::test
