@@ -63,7 +63,17 @@ void WorldImpl::SyncBodies(float dt) {
     // Scales rarely change: while none did, only bodies under a non-uniform scale need the probe.
     const bool scalesChanged = Transform::ScaleEpoch() != seenScaleEpoch;
     seenScaleEpoch = Transform::ScaleEpoch();
-    for (size_t i = 0; i < bodies.size(); ++i) {
+    const size_t count = bodies.size();
+    for (size_t i = 0; i < count; ++i) {
+        // The nodes, their Bullet bodies and transforms lie apart in memory: ask for them early.
+        if (i + 16 < count) __builtin_prefetch(bodies[i + 16]);
+        if (i + 8 < count) {
+            const BodyNode& ahead = *bodies[i + 8];
+            __builtin_prefetch(ahead.rb.get());
+            __builtin_prefetch(ahead.transform);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead.transform) + 64);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead.transform) + 128);
+        }
         BodyNode& n = *bodies[i];
         if (!n.inWorld) continue;
         btRigidBody& rb = *n.rb;
@@ -78,7 +88,9 @@ void WorldImpl::SyncBodies(float dt) {
             if ((scalesChanged || !n.uniformChain) && ScaleMoved(ScaleProbe(m), n.scaleProbe)) {
                 RebuildBody(n);
             } else {
-                const btTransform pose = ToBt(Vector3(m * Vector4(n.comLocal, 1)), t.Rotation());
+                // Most bodies have their centre of mass at the object's origin.
+                const Vector3 origin = n.comLocal == Vector3(0) ? Vector3(m[3]) : Vector3(m * Vector4(n.comLocal, 1));
+                const btTransform pose = ToBt(origin, t.Rotation());
                 rb.setWorldTransform(pose);
                 if (!n.kinematic) {
                     // Placed by code: a teleport, not a motion.
