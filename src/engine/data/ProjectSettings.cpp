@@ -46,15 +46,10 @@ InputAxis MouseAxis(std::string name, InputAxis::Source source) {
 Settings Defaults() {
     Settings s;
     s.layers[0] = "Default";
-    s.layers[1] = "TransparentFX";
-    s.layers[2] = "IgnoreRaycast";
-    s.layers[4] = "Water";
     s.layers[5] = "UI";
     s.collides.fill(~0u);
     s.tags = {"Untagged", "MainCamera", "Player"};
-    s.axes = {KeyAxis("Horizontal", {"d", "right"}, {"a", "left"}), KeyAxis("Vertical", {"w", "up"}, {"s", "down"}),
-              MouseAxis("Mouse X", InputAxis::Source::MouseX), MouseAxis("Mouse Y", InputAxis::Source::MouseY),
-              MouseAxis("Mouse ScrollWheel", InputAxis::Source::MouseWheel)};
+    s.axes = ProjectSettings::BuiltInAxes();
     return s;
 }
 
@@ -221,6 +216,12 @@ bool ProjectSettings::Load(const std::filesystem::path& file) {
 
 void ProjectSettings::EnsureLoaded() {
     if (!S().loaded) Load(Assets::Root() / "project.json");
+}
+
+std::vector<InputAxis> ProjectSettings::BuiltInAxes() {
+    return {KeyAxis("Horizontal", {"d", "right"}, {"a", "left"}), KeyAxis("Vertical", {"w", "up"}, {"s", "down"}),
+            MouseAxis("Mouse X", InputAxis::Source::MouseX), MouseAxis("Mouse Y", InputAxis::Source::MouseY),
+            MouseAxis("Mouse ScrollWheel", InputAxis::Source::MouseWheel)};
 }
 
 void ProjectSettings::ResetToDefaults() {

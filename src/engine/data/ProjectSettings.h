@@ -38,6 +38,8 @@ public:
     // <assets root>/project.json, unless loaded already.
     static void EnsureLoaded();
     static void ResetToDefaults();
+    // The axes a project gets when its file names none (or cannot be read).
+    static std::vector<InputAxis> BuiltInAxes();
 
     // "" for an unnamed layer or one out of range.
     static const std::string& LayerName(int layer);

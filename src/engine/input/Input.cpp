@@ -343,27 +343,7 @@ float Input::GetAxisRaw(std::string_view name) {
 
 void Input::SetAxes(const std::vector<InputAxis>& axes) { FillAxes(S(), axes); }
 
-std::vector<InputAxis> Input::DefaultAxes() {
-    auto keys = [](std::string name, std::vector<std::string> positive, std::vector<std::string> negative) {
-        InputAxis a;
-        a.name = std::move(name);
-        a.positive = std::move(positive);
-        a.negative = std::move(negative);
-        return a;
-    };
-    auto mouse = [](std::string name, InputAxis::Source source) {
-        InputAxis a;
-        a.name = std::move(name);
-        a.source = source;
-        a.gravity = 0;
-        a.sensitivity = 0.1f;
-        a.deadZone = 0;
-        a.snap = false;
-        return a;
-    };
-    return {keys("Horizontal", {"d", "right"}, {"a", "left"}), keys("Vertical", {"w", "up"}, {"s", "down"}),
-            mouse("Mouse X", InputAxis::Source::MouseX), mouse("Mouse Y", InputAxis::Source::MouseY)};
-}
+std::vector<InputAxis> Input::DefaultAxes() { return ProjectSettings::BuiltInAxes(); }
 
 PointerState Input::Pointer() {
     State& s = S();
