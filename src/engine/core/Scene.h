@@ -62,32 +62,19 @@ public:
 
     template <class T>
     T* FindFirst(bool includeInactive = false) const {
-        for (const auto& o : objects) {
-            if (!includeInactive && !o->ActiveInHierarchy()) continue;
-            for (const auto& c : o->Components()) {
-                T* t = dynamic_cast<T*>(c.get());
-                if (!t) continue;
-                if constexpr (std::is_base_of_v<Behaviour, T>) {
-                    if (!includeInactive && !t->Enabled()) continue;
-                }
-                return t;
-            }
-        }
-        return nullptr;
+        T* found = nullptr;
+        ForEachMatch<T>(includeInactive, [&](T* t) {
+            found = t;
+            return false;
+        });
+        return found;
     }
     template <class T>
     void FindAll(std::vector<T*>& out, bool includeInactive = false) const {
-        for (const auto& o : objects) {
-            if (!includeInactive && !o->ActiveInHierarchy()) continue;
-            for (const auto& c : o->Components()) {
-                T* t = dynamic_cast<T*>(c.get());
-                if (!t) continue;
-                if constexpr (std::is_base_of_v<Behaviour, T>) {
-                    if (!includeInactive && !t->Enabled()) continue;
-                }
-                out.push_back(t);
-            }
-        }
+        ForEachMatch<T>(includeInactive, [&](T* t) {
+            out.push_back(t);
+            return true;
+        });
     }
     SceneObject* FindWithTag(std::string_view tag) const;
     void FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
@@ -141,6 +128,21 @@ public:
 
 private:
     friend class SceneObject;
+    // Every T in creation order (active and enabled ones unless includeInactive) until f says stop.
+    template <class T, class F>
+    void ForEachMatch(bool includeInactive, F&& f) const {
+        for (const auto& o : objects) {
+            if (!includeInactive && !o->ActiveInHierarchy()) continue;
+            for (const auto& c : o->Components()) {
+                T* t = dynamic_cast<T*>(c.get());
+                if (!t) continue;
+                if constexpr (std::is_base_of_v<Behaviour, T>) {
+                    if (!includeInactive && !t->Enabled()) continue;
+                }
+                if (!f(t)) return;
+            }
+        }
+    }
     SceneObject& NewObject(std::string objectName, Transform* parent, const TypeInfo* transformType);
     void TearDown(SceneObject& root);
     void TearDownComponent(Component& c);
