@@ -52,7 +52,7 @@ SceneObject* PoolManager::Take(const void* key, const Vector3& position, const Q
         candidate->GetTransform().SetPosition(position);
         candidate->GetTransform().SetRotation(rotation);
         candidate->SetActive(true);
-        Prepare(*candidate, position, rotation);
+        Prepare(*candidate);
         return candidate;
     }
     SceneObject* made = make(key);
@@ -65,11 +65,11 @@ SceneObject* PoolManager::Take(const void* key, const Vector3& position, const Q
     for (IPool* h : hooks) cached.emplace_back(h);
     made->GetTransform().SetPosition(position);
     made->GetTransform().SetRotation(rotation);
-    Prepare(*made, position, rotation);
+    Prepare(*made);
     return made;
 }
 
-void PoolManager::Prepare(SceneObject& instance, const Vector3&, const Quaternion&) {
+void PoolManager::Prepare(SceneObject& instance) {
     auto it = instanceHooks.find(instance.GetHandle());
     if (it == instanceHooks.end()) return;
     for (const Ref<IPool>& hook : it->second) {

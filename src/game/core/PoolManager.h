@@ -34,7 +34,7 @@ private:
     static PoolManager& Get();
     SceneObject* Take(const void* key, const Vector3& position, const Quaternion& rotation,
                       SceneObject* (*make)(const void* key));
-    void Prepare(SceneObject& instance, const Vector3& position, const Quaternion& rotation);
+    void Prepare(SceneObject& instance);
 
     std::unordered_map<const void*, std::vector<Ref<SceneObject>>> templateInstances;
     std::unordered_map<Handle, std::vector<Ref<IPool>>, HandleHash> instanceHooks;

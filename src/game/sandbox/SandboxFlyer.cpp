@@ -2,15 +2,10 @@
 
 #include "engine/core/Time.h"
 #include "engine/data/TypeRegistry.h"
-#include "game/core/RendererObserver.h"
 
 namespace bf {
 
-void SandboxFlyer::OnTakeFromPool() {
-    ++uses;
-    // Watch only once it is on its way: a fresh copy may not have been seen yet.
-    if (auto* observer = GetComponent<RendererObserver>()) observer->SetEnabled(true);
-}
+void SandboxFlyer::OnTakeFromPool() { ++uses; }
 
 void SandboxFlyer::Update() {
     GetTransform().Translate(velocity * Time::deltaTime, Space::World);
