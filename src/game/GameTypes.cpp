@@ -8,6 +8,8 @@ void RegisterGameTypes(TypeRegistry& registry) {
     RegisterCoreGameTypes(registry);
     RegisterLocalizationTypes(registry);
     RegisterUiGameTypes(registry);
+    RegisterPlayerTypes(registry);
+    RegisterMissionTypes(registry);
     RegisterSandboxTypes(registry);
 }
 

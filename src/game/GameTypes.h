@@ -9,6 +9,8 @@ void RegisterGameTypes(TypeRegistry& registry);
 void RegisterCoreGameTypes(TypeRegistry& registry);
 void RegisterLocalizationTypes(TypeRegistry& registry);
 void RegisterUiGameTypes(TypeRegistry& registry);
+void RegisterPlayerTypes(TypeRegistry& registry);
+void RegisterMissionTypes(TypeRegistry& registry);
 void RegisterSandboxTypes(TypeRegistry& registry);
 
 }  // namespace bf

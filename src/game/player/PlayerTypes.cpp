@@ -1,0 +1,27 @@
+#include "engine/data/TypeRegistry.h"
+#include "game/GameTypes.h"
+#include "game/player/Arrow.h"
+#include "game/player/BowString.h"
+#include "game/player/CameraBehaviour.h"
+#include "game/player/Crosshair.h"
+#include "game/player/CustomJoystick.h"
+#include "game/player/Follower.h"
+#include "game/player/Health.h"
+#include "game/player/IKHelper.h"
+#include "game/player/Player.h"
+
+namespace bf {
+
+void RegisterPlayerTypes(TypeRegistry& r) {
+    r.Component<Player>("Player");
+    r.Component<CustomJoystick>("CustomJoystick");
+    r.Component<Crosshair>("Crosshair");
+    r.Component<Health>("Health");
+    r.Component<CameraBehaviour>("CameraBehaviour");
+    r.Component<IKHelper>("IKHelper");
+    r.Component<BowString>("BowString");
+    r.Component<Follower>("Follower");
+    r.Component<Arrow>("Arrow");
+}
+
+}  // namespace bf
