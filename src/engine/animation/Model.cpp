@@ -19,12 +19,13 @@ int Model::FindNode(std::string_view nodeName) const {
     return -1;
 }
 
-SceneObject& InstantiateModel(const Model& model, Scene& scene, Transform* parent) {
-    if (model.nodes.empty()) return scene.CreateObject(model.name, parent);
+void BuildModelNodes(const Model& model, Scene& scene, SceneObject& root) {
     std::vector<SceneObject*> objects(model.nodes.size(), nullptr);
-    for (size_t i = 0; i < model.nodes.size(); ++i) {
+    if (objects.empty()) return;
+    objects[0] = &root;
+    for (size_t i = 1; i < model.nodes.size(); ++i) {
         const ModelNode& node = model.nodes[i];
-        Transform* under = parent;
+        Transform* under = &root.GetTransform();
         if (node.parent >= 0 && static_cast<size_t>(node.parent) < i) under = &objects[static_cast<size_t>(node.parent)]->GetTransform();
         SceneObject& o = scene.BeginConstruction(node.name, under);
         Transform& t = o.GetTransform();
@@ -50,8 +51,17 @@ SceneObject& InstantiateModel(const Model& model, Scene& scene, Transform* paren
             o.AddComponent<MeshRenderer>().material = mesh.material;
         }
     }
-    scene.EndConstruction(*objects[0]);
-    return *objects[0];
+}
+
+SceneObject& InstantiateModel(const Model& model, Scene& scene, Transform* parent) {
+    if (model.nodes.empty()) return scene.CreateObject(model.name, parent);
+    const ModelNode& top = model.nodes[0];
+    SceneObject& root = scene.BeginConstruction(top.name, parent);
+    root.GetTransform().SetLocalPositionAndRotation(top.position, top.rotation);
+    root.GetTransform().SetLocalScale(top.scale);
+    BuildModelNodes(model, scene, root);
+    scene.EndConstruction(root);
+    return root;
 }
 
 }  // namespace bf

@@ -66,5 +66,8 @@ public:
 // SkinnedMeshRenderer whose bones are the joints' transforms, other meshes a MeshFilter and a
 // MeshRenderer. Returns the root object; its hooks run once the whole tree is built.
 SceneObject& InstantiateModel(const Model& model, Scene& scene, Transform* parent = nullptr);
+// The same tree with `root` (under construction, its pose its own) standing for the model's root
+// node: the other nodes are begun under it and wait for the caller's EndConstruction.
+void BuildModelNodes(const Model& model, Scene& scene, SceneObject& root);
 
 }  // namespace bf

@@ -9,15 +9,26 @@
 
 namespace bf {
 
-void ModelInstance::OnCreate() {
-    // Clones of an instance already carry the tree they were copied with.
-    if (built || !model || GetTransform().Find("Hips")) return;
+bool ModelInstance::HasNodes() const {
+    for (const ModelNode& node : model->nodes)
+        if (node.parent == 0 && GetTransform().Find(node.name)) return true;
+    return false;
+}
+
+void ModelInstance::BuildNodes() {
+    if (built || !model || HasNodes()) return;
     built = true;
-    SceneObject& root = InstantiateModel(*model, Owner().GetScene(), &GetTransform());
-    // This object takes the root's place, so paths from here match the model's own.
-    std::vector<Transform*> children(root.GetTransform().Children().begin(), root.GetTransform().Children().end());
-    for (Transform* child : children) child->SetParent(&GetTransform(), false);
-    DestroyNow(root);
+    BuildModelNodes(*model, Owner().GetScene(), Owner());
+}
+
+void ModelInstance::OnCreate() {
+    if (built || !model || HasNodes()) return;
+    const size_t before = GetTransform().Children().size();
+    BuildNodes();
+    const std::vector<Transform*>& children = GetTransform().Children();
+    std::vector<SceneObject*> added;
+    for (size_t i = before; i < children.size(); ++i) added.push_back(&children[i]->Owner());
+    Owner().GetScene().EndConstruction(added);
     if (Animator* animator = GetComponent<Animator>()) animator->Rebind();
 }
 

@@ -206,21 +206,18 @@ void RemapRegistered(std::type_index type, void* value, const ObjectRemap& remap
 
 namespace {
 
-// "#id", "#id/Type" or "#id/Type[2]".
+// "#id", "#id/Type" or "#id/Type[2]"; "#id@Node/Path" names a node below the object, and
+// "#id@Node/Path/Type[2]" a component of it (the last part is a type when no child bears it).
 struct ParsedRef {
     std::string_view id;
+    std::string_view node;  // the path after '@', type included
     std::string_view type;
     int index = 0;
 };
 
-bool ParseRef(std::string_view text, ParsedRef& out) {
-    if (text.size() < 2 || text[0] != '#') return false;
-    text.remove_prefix(1);
-    const size_t slash = text.find('/');
-    out.id = text.substr(0, slash);
-    if (out.id.empty()) return false;
-    if (slash == std::string_view::npos) return true;
-    std::string_view type = text.substr(slash + 1);
+// "Type" or "Type[2]".
+bool ParseTypePart(std::string_view type, ParsedRef& out) {
+    out.index = 0;
     if (const size_t open = type.find('['); open != std::string_view::npos) {
         if (type.back() != ']') return false;
         std::string_view number = type.substr(open + 1, type.size() - open - 2);
@@ -230,6 +227,37 @@ bool ParseRef(std::string_view text, ParsedRef& out) {
     }
     out.type = type;
     return !type.empty() && type.find('/') == std::string_view::npos;
+}
+
+bool ParseRef(std::string_view text, ParsedRef& out) {
+    if (text.size() < 2 || text[0] != '#') return false;
+    text.remove_prefix(1);
+    const size_t cut = text.find_first_of("/@");
+    out.id = text.substr(0, cut);
+    if (out.id.empty()) return false;
+    if (cut == std::string_view::npos) return true;
+    if (text[cut] == '@') {
+        out.node = text.substr(cut + 1);
+        return !out.node.empty() && out.node.front() != '/' && out.node.back() != '/' &&
+               out.node.find("//") == std::string_view::npos;
+    }
+    return ParseTypePart(text.substr(cut + 1), out);
+}
+
+// The object a "#id@Node/Path" reference names; a trailing part that is a component type and no
+// child's name moves into ref.type. Null when the path names no node.
+SceneObject* FindNode(SceneObject& o, ParsedRef& ref) {
+    if (Transform* t = o.GetTransform().Find(ref.node)) return &t->Owner();
+    const size_t slash = ref.node.rfind('/');
+    if (slash == std::string_view::npos) return nullptr;
+    ParsedRef typed;
+    if (!ParseTypePart(ref.node.substr(slash + 1), typed) || !TypeRegistry::Get().Find(std::string(typed.type)))
+        return nullptr;
+    Transform* t = o.GetTransform().Find(ref.node.substr(0, slash));
+    if (!t) return nullptr;
+    ref.type = typed.type;
+    ref.index = typed.index;
+    return &t->Owner();
 }
 
 // The component's registered type or one of its bases is called typeName.
@@ -256,7 +284,8 @@ bool ReadObjectRef(const nlohmann::json& j, const RefQuery& query, ReadContext& 
     if (!j.is_string()) return Expected(ctx, ("a reference \"#id\" to a " + wanted).c_str(), j);
     const std::string& text = j.get_ref<const std::string&>();
     ParsedRef ref;
-    if (!ParseRef(text, ref)) return Expected(ctx, "a reference \"#id\", \"#id/Type\" or \"#id/Type[n]\"", j);
+    if (!ParseRef(text, ref))
+        return Expected(ctx, "a reference \"#id\", \"#id/Type\", \"#id/Type[n]\" or \"#id@Node/Path\"", j);
     if (!ctx.AllowsObjects()) {
         ctx.Error("'" + text + "': only scenes and templates can refer to objects");
         return false;
@@ -266,10 +295,18 @@ bool ReadObjectRef(const nlohmann::json& j, const RefQuery& query, ReadContext& 
         ctx.Error("no object with id '" + std::string(ref.id) + "' in this file");
         return false;
     }
+    if (!ref.node.empty()) {
+        SceneObject* node = FindNode(*o, ref);
+        if (!node) {
+            ctx.Error("'" + text + "': object '" + o->Name() + "' has no node '" + std::string(ref.node) + "'");
+            return false;
+        }
+        o = node;
+    }
     if (query.target == RefTarget::SceneObject) {
         if (!ref.type.empty()) {
-            ctx.Error("'" + text + "' names a component, but a SceneObject is wanted; write \"#" +
-                      std::string(ref.id) + "\"");
+            ctx.Error("'" + text + "' names a component, but a SceneObject is wanted; write \"" +
+                      text.substr(0, text.rfind('/')) + "\"");
             return false;
         }
         out = o;

@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/data/Assets.h"
 #include "engine/data/FieldCodec.h"
+#include "engine/data/NodeSource.h"
 #include "engine/data/ProjectSettings.h"
 #include "engine/data/Template.h"
 #include "engine/data/TypeRegistry.h"
@@ -117,10 +118,11 @@ SceneObject* SceneBuilder::BuildObject(const nlohmann::json& node, FileContext& 
     }
     if (node.contains("template")) return BuildInstance(node, ctx, parent, depth);
     for (auto it = node.begin(); it != node.end(); ++it)
-        if (!IsKey(it.key(), {"name", "id", "tag", "layer", "active", "transform", "components", "children", "//"})) {
+        if (!IsKey(it.key(), {"name", "id", "tag", "layer", "active", "transform", "components", "nodes", "children",
+                              "//"})) {
             ReadContext::Scope scope(ctx, it.key());
             ctx.Error("an object has no '" + it.key() +
-                      "'; it has name, id, tag, layer, active, transform, components and children");
+                      "'; it has name, id, tag, layer, active, transform, components, nodes and children");
         }
     std::string name = "Object";
     if (auto n = node.find("name"); n != node.end()) {
@@ -131,17 +133,18 @@ SceneObject* SceneBuilder::BuildObject(const nlohmann::json& node, FileContext& 
     if (depth == 0) roots.push_back(&o);
     ApplySettings(node, o, ctx);
     if (auto list = node.find("components"); list != node.end()) AddComponents(*list, o, ctx, false);
+    if (auto list = node.find("nodes"); list != node.end()) AddToNodes(*list, o, ctx, depth);
     if (auto list = node.find("children"); list != node.end()) AddChildren(*list, o, ctx, depth);
     return &o;
 }
 
 SceneObject* SceneBuilder::BuildInstance(const nlohmann::json& node, FileContext& ctx, Transform* parent, int depth) {
     for (auto it = node.begin(); it != node.end(); ++it)
-        if (!IsKey(it.key(), {"template", "name", "id", "tag", "layer", "active", "transform", "components",
+        if (!IsKey(it.key(), {"template", "name", "id", "tag", "layer", "active", "transform", "components", "nodes",
                               "children", "//"})) {
             ReadContext::Scope scope(ctx, it.key());
             ctx.Error("a template instance has no '" + it.key() +
-                      "'; it has template, name, id, tag, layer, active, transform, components and children");
+                      "'; it has template, name, id, tag, layer, active, transform, components, nodes and children");
         }
     const Template* t = nullptr;
     {
@@ -170,6 +173,7 @@ SceneObject* SceneBuilder::BuildInstance(const nlohmann::json& node, FileContext
     }
     ApplySettings(node, *o, ctx);
     if (auto list = node.find("components"); list != node.end()) AddComponents(*list, *o, ctx, true);
+    if (auto list = node.find("nodes"); list != node.end()) AddToNodes(*list, *o, ctx, depth);
     if (auto list = node.find("children"); list != node.end()) AddChildren(*list, *o, ctx, depth);
     return o;
 }
@@ -251,8 +255,59 @@ void SceneBuilder::AddComponents(const nlohmann::json& list, SceneObject& o, Fil
                 continue;
             }
             c = type->info->create(o);
+        } else if (dynamic_cast<INodeSource*>(c)) {
+            ReadContext::Scope key(ctx, "type");
+            ctx.Error("a template instance keeps the " + type->name + " of its template; its nodes are built already");
+            continue;
+        }
+        if (auto* source = dynamic_cast<INodeSource*>(c)) {
+            // Read now: the nodes it builds must be there for "nodes" and for references.
+            registry.ReadFields(*type, type->fromComponent(c), entry, ctx, {"type"});
+            source->BuildNodes();
+            continue;
         }
         pending.push_back(PendingFields{&ctx, ctx.PathParts(), &entry, c, type});
+    }
+}
+
+void SceneBuilder::AddToNodes(const nlohmann::json& list, SceneObject& o, FileContext& ctx, int depth) {
+    ReadContext::Scope scope(ctx, "nodes");
+    if (!list.is_array()) return ctx.Error(std::string("expected a list of nodes, got ") + list.type_name());
+    for (size_t i = 0; i < list.size(); ++i) {
+        ReadContext::Scope at(ctx, i);
+        const nlohmann::json& entry = list[i];
+        if (!entry.is_object()) {
+            ctx.Error(std::string("expected an object {\"path\": ...}, got ") + entry.type_name());
+            continue;
+        }
+        for (auto it = entry.begin(); it != entry.end(); ++it)
+            if (!IsKey(it.key(), {"path", "id", "tag", "layer", "active", "transform", "components", "children", "//"})) {
+                ReadContext::Scope key(ctx, it.key());
+                ctx.Error("a node has no '" + it.key() +
+                          "'; it has path, id, tag, layer, active, transform, components and children");
+            }
+        auto path = entry.find("path");
+        Transform* node = nullptr;
+        {
+            ReadContext::Scope key(ctx, "path");
+            std::string text;
+            if (path == entry.end()) {
+                ctx.Error("a node needs the \"path\" of a node below '" + o.Name() + "'");
+                continue;
+            }
+            if (!detail::ReadString(*path, text, ctx)) continue;
+            node = text.empty() ? nullptr : o.GetTransform().Find(text);
+            if (!node) {
+                ctx.Error("object '" + o.Name() + "' has no node '" + text + "'");
+                continue;
+            }
+        }
+        SceneObject& target = node->Owner();
+        ApplySettings(entry, target, ctx);
+        if (auto components = entry.find("components"); components != entry.end())
+            AddComponents(*components, target, ctx, false);
+        if (auto children = entry.find("children"); children != entry.end())
+            AddChildren(*children, target, ctx, depth + 1);
     }
 }
 

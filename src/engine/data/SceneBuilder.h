@@ -8,6 +8,12 @@
 // "children": [...]}; or {"template": "@templates/x", with name, id, tag, layer, active,
 // transform, "components" (fields by type, applied over the template's root; a type the root
 // lacks is added) and "children" (added under the root)}. "//" keys are comments.
+//
+// Both may also list "nodes": additions to objects below them, found by path, such as the bones
+// a ModelInstance builds: {"path": "Hips/Spine/Chest/Neck/Head", "id", "tag", "layer", "active",
+// "transform", "components" (always added), "children"}. A path naming no node is an error.
+// References reach nodes too: "#zombie@Hips/LeftUpperLeg/LeftLowerLeg" is that bone of the
+// object with id zombie, "#zombie@Hips/Spine/CapsuleCollider" a component of one.
 #include <nlohmann/json.hpp>
 
 #include <memory>
@@ -57,6 +63,7 @@ private:
     SceneObject* BuildInstance(const nlohmann::json& node, FileContext& ctx, Transform* parent, int depth);
     void ApplySettings(const nlohmann::json& node, SceneObject& o, FileContext& ctx);
     void AddComponents(const nlohmann::json& list, SceneObject& o, FileContext& ctx, bool overrides);
+    void AddToNodes(const nlohmann::json& list, SceneObject& o, FileContext& ctx, int depth);
     void AddChildren(const nlohmann::json& list, SceneObject& o, FileContext& ctx, int depth);
 
     Scene& scene;

@@ -1,6 +1,7 @@
 #include "DataTestTypes.h"
 
 #include "TestPaths.h"
+#include "engine/core/Scene.h"
 #include "engine/data/Assets.h"
 #include "engine/data/JsonFile.h"
 #include "engine/data/ProjectSettings.h"
@@ -59,6 +60,24 @@ void TestWalker::Describe(TypeBuilder<TestWalker>& t) {
         .Method("Explode", &TestWalker::Explode);
 }
 
+void TestSkeleton::BuildNodes() {
+    ++builds;
+    for (const std::string& path : bones) {
+        const size_t slash = path.rfind('/');
+        Transform* parent = &GetTransform();
+        if (slash != std::string::npos) parent = GetTransform().Find(std::string_view(path).substr(0, slash));
+        if (parent) Owner().GetScene().BeginConstruction(path.substr(slash + 1), parent);
+    }
+}
+
+void TestNodeWatcher::OnCreate() {
+    headSetAtCreate = static_cast<bool>(head);
+    helmetSetAtCreate = static_cast<bool>(helmet);
+    std::vector<TestPart*> parts;
+    Owner().FindAllInChildren(parts, true);
+    partsAtCreate = static_cast<int>(parts.size());
+}
+
 void RegisterTestTypes() {
     TypeRegistry& r = TypeRegistry::Get();
     r.Enum<Mood>("Mood", {{"Calm", Mood::Calm}, {"Angry", Mood::Angry}, {"Hungry", Mood::Hungry}});
@@ -70,6 +89,8 @@ void RegisterTestTypes() {
     r.Component<TestHead, TestPart>("TestHead");
     r.Component<TestWalker>("TestWalker");
     r.Component<Probe>("Probe");
+    r.Component<TestSkeleton>("TestSkeleton");
+    r.Component<TestNodeWatcher>("TestNodeWatcher");
     r.Component<TestRect, Transform>("TestRect");
     Assets::RegisterLoader<TestNote>(AssetKind{"notes", {".txt"}}, [](const AssetFile& f) -> std::unique_ptr<TestNote> {
         ++NoteLoads();

@@ -9,6 +9,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/data/ActionList.h"
+#include "engine/data/NodeSource.h"
 #include "engine/data/Template.h"
 #include "engine/data/TypeRegistry.h"
 
@@ -111,6 +112,30 @@ public:
 
 private:
     bool kinematic = false;
+};
+
+// Builds a node for each path in `bones` as a model instance builds its bones: under
+// construction, before the file's "nodes" and references are read.
+class TestSkeleton : public Behaviour, public INodeSource {
+public:
+    std::vector<std::string> bones;  // "Hips", "Hips/Spine", ...
+    int builds = 0;
+    void BuildNodes() override;
+    static void Describe(TypeBuilder<TestSkeleton>& t) { t.Field("bones", &TestSkeleton::bones); }
+};
+
+// What a template's tree held when this one's OnCreate ran: no hook may run before then.
+class TestNodeWatcher : public Behaviour {
+public:
+    Ref<TestPart> head;
+    Ref<SceneObject> helmet;
+    bool headSetAtCreate = false;
+    bool helmetSetAtCreate = false;
+    int partsAtCreate = 0;
+    void OnCreate() override;
+    static void Describe(TypeBuilder<TestNodeWatcher>& t) {
+        t.Field("head", &TestNodeWatcher::head).Field("helmet", &TestNodeWatcher::helmet);
+    }
 };
 
 // A transform of its own kind, as UI rectangles are.

@@ -55,7 +55,7 @@ std::vector<BadScene> Cases() {
          NAN},
         {"unknown object key", R"({"objects": [{"nmae": "A"}]})",
          {kFile + ": /objects/0/nmae: an object has no 'nmae'; it has name, id, tag, layer, active, transform, "
-                  "components and children"},
+                  "components, nodes and children"},
          NAN},
         {"unknown layer", R"({"objects": [{"name": "A", "layer": "Nowhere"}]})",
          {kFile + ": /objects/0/layer: unknown layer 'Nowhere' (layers are named in project.json)"}, NAN},

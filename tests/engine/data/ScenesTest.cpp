@@ -18,7 +18,7 @@ protected:
 };
 
 TEST_F(ScenesTest, CatalogueListsSceneFilesByName) {
-    EXPECT_EQ(Scenes::Catalogue(), (std::vector<std::string>{"First", "Nested", "Second"}));
+    EXPECT_EQ(Scenes::Catalogue(), (std::vector<std::string>{"First", "Nested", "Rigged", "Second"}));
     EXPECT_TRUE(SceneManager::SceneExists("First"));
     EXPECT_FALSE(SceneManager::SceneExists("scenes/First"));
 }
