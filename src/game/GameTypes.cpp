@@ -11,6 +11,7 @@ void RegisterGameTypes(TypeRegistry& registry) {
     RegisterPlayerTypes(registry);
     RegisterMissionTypes(registry);
     RegisterSandboxTypes(registry);
+    RegisterZombieTypes(registry);
 }
 
 }  // namespace bf

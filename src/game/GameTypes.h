@@ -12,5 +12,6 @@ void RegisterUiGameTypes(TypeRegistry& registry);
 void RegisterPlayerTypes(TypeRegistry& registry);
 void RegisterMissionTypes(TypeRegistry& registry);
 void RegisterSandboxTypes(TypeRegistry& registry);
+void RegisterZombieTypes(TypeRegistry& registry);
 
 }  // namespace bf

@@ -1,23 +1,33 @@
 #pragma once
-// An arrow, bow or armor: which slot it goes into, the effects it brings and the 3-D object
-// made from it (the arrow shot, the model on the character).
+// One piece of equipment (an arrow, a bow or an armor): its pictures, its effects, the progress
+// it starts with and the object it puts into play.
+#include <memory>
+#include <string>
 #include <vector>
+
+#include "game/missions/ItemEffect.h"
 
 namespace bf {
 
+class Sprite;
 class Template;
 template <class T>
 class TypeBuilder;
 
-enum class ItemEffect { DoubleXp = 0, NonStandableEnemies = 1, LegsBreaker = 2, Fire = 3, Perforation = 4, EasyHeadshot = 5, Armor = 6 };
-
 class Item {
 public:
+    // The slots of the inventory, one item each.
     enum class ItemSubType { Arrow = 0, Bow = 1, Armor = 2 };
+    static constexpr int SubTypeCount = 3;
 
     ItemSubType SubType = ItemSubType::Arrow;
-    std::vector<ItemEffect> effects;  // an effect listed twice counts twice
-    float startProgress = 1;          // unlock progress before any saved one; 1 or more: unlocked
+    std::string descCategoryName;  // the language file's category of the description
+    std::string descEntryName;     // its entry: "Name. What it does."
+    std::shared_ptr<Sprite> UnlockImage;  // on coins, as a reward, the selector's filling picture
+    std::shared_ptr<Sprite> LockImage;    // under the filling picture
+    std::vector<ItemEffect> effects;      // an effect listed twice counts twice
+    float startProgress = 0;              // 1 or more: unlocked from the first start
+    // An arrow: the arrow the player shoots; a bow or an armor: the piece the archer wears.
     const Template* objectTemplate = nullptr;
 
     static void Describe(TypeBuilder<Item>& t);

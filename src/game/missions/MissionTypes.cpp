@@ -1,7 +1,13 @@
 #include "engine/data/TypeRegistry.h"
 #include "game/GameTypes.h"
+#include "game/missions/BubbleType.h"
+#include "game/missions/Coin.h"
+#include "game/missions/CoinFactory.h"
+#include "game/missions/GoalBase.h"
 #include "game/missions/Inventory.h"
 #include "game/missions/Item.h"
+#include "game/missions/XPParticle.h"
+#include "game/missions/Xp.h"
 
 namespace bf {
 
@@ -16,8 +22,15 @@ void RegisterMissionTypes(TypeRegistry& r) {
     r.Enum<Item::ItemSubType>("Item.ItemSubType", {{"Arrow", Item::ItemSubType::Arrow},
                                                    {"Bow", Item::ItemSubType::Bow},
                                                    {"Armor", Item::ItemSubType::Armor}});
+    r.Enum<BubbleType>("BubbleType", {{"One", BubbleType::One}, {"Two", BubbleType::Two},
+                                      {"Five", BubbleType::Five}, {"PercentFive", BubbleType::PercentFive}});
     r.DataAsset<Item>("Item");
     r.Component<Inventory>("Inventory");
+    r.Component<Xp>("Xp");
+    r.Component<XPParticle>("XPParticle");
+    r.Component<Coin>("Coin");
+    r.Component<CoinFactory>("CoinFactory");
+    r.Component<GoalBase>("GoalBase");
 }
 
 }  // namespace bf

@@ -2,6 +2,7 @@
 #include "game/GameTypes.h"
 #include "game/ui/Curtain.h"
 #include "game/ui/CurtainLoader.h"
+#include "game/ui/EndScreen.h"
 #include "game/ui/Switch.h"
 #include "game/ui/UIAnimationHelper.h"
 #include "game/ui/UIButton.h"
@@ -16,6 +17,7 @@ void RegisterUiGameTypes(TypeRegistry& r) {
     r.Component<UILine>("UILine");
     r.Component<Curtain>("Curtain");
     r.Component<CurtainLoader>("CurtainLoader");
+    r.Component<EndScreen>("EndScreen");
 }
 
 }  // namespace bf

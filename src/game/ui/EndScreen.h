@@ -1,0 +1,24 @@
+#pragma once
+// The run's end screen. What the experience bar listens to: a resurrection, after which the
+// mission goes on.
+#include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+
+namespace bf {
+
+template <class T>
+class TypeBuilder;
+
+class EndScreen : public Behaviour {
+public:
+    static inline Ref<EndScreen> Instance;
+
+    Event<> Resurrected;
+
+    void OnCreate() override;
+
+    static void Describe(TypeBuilder<EndScreen>& t);
+};
+
+}  // namespace bf

@@ -1,0 +1,26 @@
+#pragma once
+// The running mission's difficulty for every table indexed by it (coin chances, waves, ...):
+// the scene's fixed value while no quest was chosen.
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+
+namespace bf {
+
+template <class T>
+class TypeBuilder;
+
+class DifficultyManager : public Behaviour {
+public:
+    static inline Ref<DifficultyManager> instance;
+
+    int debugDifficulty = 0;  // the difficulty of a mission started without a quest
+
+    // Clamped to [0, maxDifficultyInclusive]; 0 without a manager.
+    static int GetDifficulty(int maxDifficultyInclusive);
+
+    void OnCreate() override;
+
+    static void Describe(TypeBuilder<DifficultyManager>& t);
+};
+
+}  // namespace bf
