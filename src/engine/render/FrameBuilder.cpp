@@ -9,6 +9,7 @@
 #include "engine/input/Screen.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -22,6 +23,8 @@ struct Item {
     const Mesh* mesh;
     const Material* material;
     const Texture* texture;
+    Color color;  // the renderer's own or its material's
+    float emission;
     BatchKind kind;
     float depth;
     int order;
@@ -45,9 +48,16 @@ const Bounds& BoundsOf(Renderer& r, Bounds& cache, int& frame) {
     return cache;
 }
 
+bool SameLook(const Item& a, const Item& b) { return a.material == b.material && a.color == b.color && a.emission == b.emission; }
+
 bool OpaqueBefore(const Item& a, const Item& b) {
     if (a.kind != b.kind) return a.kind < b.kind;
     if (a.material != b.material) return std::less<const Material*>()(a.material, b.material);
+    // Renderers with equal overrides sit together, so they still share instanced draws.
+    const float ca[5] = {a.color.r, a.color.g, a.color.b, a.color.a, a.emission};
+    const float cb[5] = {b.color.r, b.color.g, b.color.b, b.color.a, b.emission};
+    for (int i = 0; i < 5; ++i)
+        if (ca[i] != cb[i]) return ca[i] < cb[i];
     if (a.mesh != b.mesh) return std::less<const Mesh*>()(a.mesh, b.mesh);
     return a.creation < b.creation;
 }
@@ -81,6 +91,8 @@ DrawBatch BatchFor(const Item& it) {
     b.mesh = it.mesh;
     b.material = it.material;
     b.texture = it.texture;
+    b.color = it.color;
+    b.emission = it.emission;
     return b;
 }
 
@@ -97,7 +109,7 @@ void EmitOpaque(std::span<const Item> items, RenderFrame& f) {
         }
         b.first = static_cast<uint32_t>(f.instances.size());
         size_t j = i;
-        while (j < items.size() && items[j].kind == BatchKind::Mesh && items[j].mesh == head.mesh && items[j].material == head.material) {
+        while (j < items.size() && items[j].kind == BatchKind::Mesh && items[j].mesh == head.mesh && SameLook(items[j], head)) {
             f.instances.push_back(StaticMatrix(items[j]));
             ++j;
         }
@@ -113,6 +125,18 @@ void EmitTransparent(std::span<const Item> items, const Quaternion& cameraRotati
     for (size_t i = 0; i < items.size();) {
         const Item& head = items[i];
         DrawBatch b = BatchFor(head);
+        if (head.kind == BatchKind::Particles) {
+            // One draw per emitter.
+            const auto* e = static_cast<const ParticleEmitter*>(head.renderer);
+            const std::span<const ParticleInstance> live = e->Instances();
+            b.first = static_cast<uint32_t>(f.particles.size());
+            b.count = static_cast<uint32_t>(live.size());
+            f.particles.insert(f.particles.end(), live.begin(), live.end());
+            if (e->sprite) b.uvRect = Vector4(e->sprite->UvMin(), e->sprite->UvMax());
+            f.batches.push_back(b);
+            ++i;
+            continue;
+        }
         if (head.kind != BatchKind::Sprites) {
             if (head.kind == BatchKind::Skinned) {
                 EmitSkinned(head, b, f);
@@ -128,7 +152,7 @@ void EmitTransparent(std::span<const Item> items, const Quaternion& cameraRotati
         b.first = static_cast<uint32_t>(f.spriteVertices.size() / 4);
         size_t j = i;
         while (j < items.size() && items[j].kind == BatchKind::Sprites && items[j].texture == head.texture &&
-               items[j].material == head.material) {
+               SameLook(items[j], head)) {
             const auto* s = static_cast<const SpriteRenderer*>(items[j].renderer);
             Vector3 c[4];
             s->Corners(cameraRotation, c);
@@ -156,6 +180,8 @@ bool Describe(Renderer& r, Item& it) {
     it.order = 0;
     it.creation = r.CreationIndex();
     it.material = &r.GetMaterial();
+    it.color = r.GetColor();
+    it.emission = r.emission;
     switch (r.Kind()) {
         case RendererKind::Mesh:
             it.mesh = static_cast<MeshRenderer&>(r).GetMesh();
@@ -175,12 +201,22 @@ bool Describe(Renderer& r, Item& it) {
             it.order = s.sortingOrder;
             return true;
         }
+        case RendererKind::Particles: {
+            const auto& e = static_cast<ParticleEmitter&>(r);
+            it.material = &e.DrawMaterial();
+            it.color = r.HasColorOverride() ? r.GetColor() : it.material->color;
+            it.texture = e.sprite && e.sprite->texture ? e.sprite->texture.get() : it.material->texture.get();
+            it.kind = BatchKind::Particles;
+            return !e.Instances().empty();
+        }
         case RendererKind::Other: return false;
     }
     return false;
 }
 
-bool IsTransparent(const Item& it) { return it.kind == BatchKind::Sprites || it.material->IsTransparent(); }
+bool IsTransparent(const Item& it) {
+    return it.kind == BatchKind::Sprites || it.kind == BatchKind::Particles || it.material->blend != BlendMode::Opaque || it.color.a < 1;
+}
 
 Camera* ShadowCamera(const RenderWorld& world) {
     for (Camera* c : world.cameras)
@@ -232,6 +268,8 @@ void FrameBuilder::Build(RenderWorld* world, const Settings& settings, RenderFra
         CameraPass pass;
         pass.viewProjection = cam.ViewProjection();
         pass.position = ct.Position();
+        pass.right = ct.Right();
+        pass.up = ct.Up();
         pass.clearColor = cam.clearColor;
         pass.clear = cam.clear;
         pass.fog = cam.fog;
@@ -287,7 +325,7 @@ void FrameBuilder::Build(RenderWorld* world, const Settings& settings, RenderFra
         PlanesFromMatrix(f.light.shadowViewProjection, planes);
         items.clear();
         for (Renderer* r : world->Renderers()) {
-            if (!r->castShadows || r->Kind() == RendererKind::Sprite) continue;
+            if (!r->castShadows || r->Kind() == RendererKind::Sprite || r->Kind() == RendererKind::Particles) continue;
             const Bounds& b = BoundsOf(*r, r->cachedBounds, r->boundsFrame);
             if (!BoundsInPlanes(planes, b)) continue;
             Item it;
@@ -296,7 +334,11 @@ void FrameBuilder::Build(RenderWorld* world, const Settings& settings, RenderFra
             items.push_back(it);
         }
         // Casters need no material order: group by mesh alone so the depth pass batches more.
-        for (Item& it : items) it.material = nullptr;
+        for (Item& it : items) {
+            it.material = nullptr;
+            it.color = Color::white;
+            it.emission = 0;
+        }
         std::sort(items.begin(), items.end(), OpaqueBefore);
         f.light.casterBegin = static_cast<uint32_t>(f.batches.size());
         EmitOpaque(items, f);

@@ -49,6 +49,7 @@ struct Program {
     GLuint id = 0;
     GLint color = -1, material = -1, texture = -1, shadowMap = -1, bones = -1;
     GLint scene = -1, vignetteColor = -1, params = -1, screen = -1;
+    GLint emission = -1, cameraRight = -1, cameraUp = -1, uvRect = -1;
 };
 
 struct GpuMesh {
@@ -169,17 +170,20 @@ private:
     void UploadFrameBlock(const RenderFrame& f, const Matrix4& viewProjection, const CameraPass* pass);
     void SetInstanceAttributes(uint32_t firstInstance);
     void DrawShadows(const RenderFrame& f, RenderStats& stats);
-    void DrawBatches(const RenderFrame& f, uint32_t begin, uint32_t end, bool transparent, RenderStats& stats);
-    void ApplyMaterial(const Program& p, const Material& m, const Texture* texture, bool forceUnlit);
+    void DrawBatches(const RenderFrame& f, const CameraPass& pass, uint32_t begin, uint32_t end, bool transparent, RenderStats& stats);
+    void ApplyMaterial(const Program& p, const Material& m, const DrawBatch& b, bool forceUnlit);
+    void UploadParticles(const RenderFrame& f);
     void Evict();
 
     Window& window;
     std::string header;
-    Program mesh, skinned, meshDepth, skinnedDepth, post, overlay;
+    Program mesh, skinned, meshDepth, skinnedDepth, post, overlay, particle;
     GLuint frameUbo = 0, instanceVbo = 0, emptyVao = 0;
     size_t instanceCapacity = 0;
     GLuint spriteVao = 0, spriteVbo = 0, spriteEbo = 0;
     size_t spriteQuadCapacity = 0;
+    GLuint particleVao = 0, particleVbo = 0;
+    size_t particleCapacity = 0;
     GLuint overlayVao = 0, overlayVbo = 0, overlayEbo = 0;
     size_t overlayVertexCapacity = 0, overlayIndexCapacity = 0;
     Target scene, final;
@@ -228,6 +232,10 @@ bool GlBackend::Link(Program& p, const char* vertex, const char* fragment, const
     p.vignetteColor = glGetUniformLocation(p.id, "uVignetteColor");
     p.params = glGetUniformLocation(p.id, "uParams");
     p.screen = glGetUniformLocation(p.id, "uScreen");
+    p.emission = glGetUniformLocation(p.id, "uEmission");
+    p.cameraRight = glGetUniformLocation(p.id, "uCameraRight");
+    p.cameraUp = glGetUniformLocation(p.id, "uCameraUp");
+    p.uvRect = glGetUniformLocation(p.id, "uUvRect");
     glUseProgram(p.id);
     if (p.texture >= 0) glUniform1i(p.texture, 0);
     if (p.scene >= 0) glUniform1i(p.scene, 0);
@@ -242,7 +250,8 @@ bool GlBackend::Init(int shadowMapSize) {
         !Link(meshDepth, shaders::kMeshVertex, shaders::kMeshFragment, "#define DEPTH\n", "mesh depth") ||
         !Link(skinnedDepth, shaders::kMeshVertex, shaders::kMeshFragment, "#define SKINNED\n#define DEPTH\n", "skinned depth") ||
         !Link(post, shaders::kPostVertex, shaders::kPostFragment, "", "post-processing") ||
-        !Link(overlay, shaders::kOverlayVertex, shaders::kOverlayFragment, "", "overlay"))
+        !Link(overlay, shaders::kOverlayVertex, shaders::kOverlayFragment, "", "overlay") ||
+        !Link(particle, shaders::kParticleVertex, shaders::kParticleFragment, "", "particles"))
         return false;
 
     glGenBuffers(1, &frameUbo);
@@ -268,6 +277,18 @@ bool GlBackend::Init(int shadowMapSize) {
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
+
+    // Particles: no vertices, only per-instance centres, sizes and colours.
+    glGenVertexArrays(1, &particleVao);
+    glGenBuffers(1, &particleVbo);
+    glBindVertexArray(particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+    particleCapacity = 256;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity * sizeof(ParticleInstance)), nullptr, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribDivisor(0, 1);
+    glEnableVertexAttribArray(1);
+    glVertexAttribDivisor(1, 1);
 
     glGenVertexArrays(1, &overlayVao);
     glGenBuffers(1, &overlayVbo);
@@ -329,12 +350,12 @@ GlBackend::~GlBackend() {
     for (auto& [id, t] : textures) glDeleteTextures(1, &t.id);
     FreeTarget(scene);
     FreeTarget(final);
-    for (Program* p : {&mesh, &skinned, &meshDepth, &skinnedDepth, &post, &overlay})
+    for (Program* p : {&mesh, &skinned, &meshDepth, &skinnedDepth, &post, &overlay, &particle})
         if (p->id) glDeleteProgram(p->id);
-    const GLuint buffers[] = {frameUbo, instanceVbo, spriteVbo, spriteEbo, overlayVbo, overlayEbo};
-    glDeleteBuffers(6, buffers);
-    const GLuint arrays[] = {emptyVao, spriteVao, overlayVao};
-    glDeleteVertexArrays(3, arrays);
+    const GLuint buffers[] = {frameUbo, instanceVbo, spriteVbo, spriteEbo, overlayVbo, overlayEbo, particleVbo};
+    glDeleteBuffers(7, buffers);
+    const GLuint arrays[] = {emptyVao, spriteVao, overlayVao, particleVao};
+    glDeleteVertexArrays(4, arrays);
     const GLuint texturesToFree[] = {whiteTexture, shadowTexture};
     glDeleteTextures(2, texturesToFree);
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
@@ -491,11 +512,23 @@ void GlBackend::SetInstanceAttributes(uint32_t firstInstance) {
         glVertexAttribPointer(6 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4), reinterpret_cast<void*>(base + sizeof(Vector4) * c));
 }
 
-void GlBackend::ApplyMaterial(const Program& p, const Material& m, const Texture* texture, bool forceUnlit) {
-    glUniform4f(p.color, m.color.r, m.color.g, m.color.b, m.color.a);
+void GlBackend::ApplyMaterial(const Program& p, const Material& m, const DrawBatch& b, bool forceUnlit) {
+    // The batch's colour is the renderers' own where they set one; the material stays as it is.
+    glUniform4f(p.color, b.color.r, b.color.g, b.color.b, b.color.a);
+    glUniform1f(p.emission, b.emission);
     glUniform4f(p.material, m.lit && !forceUnlit ? 1.0f : 0.0f, m.vertexColors || forceUnlit ? 1.0f : 0.0f,
                 m.receiveShadows ? 1.0f : 0.0f, m.fog ? 1.0f : 0.0f);
-    Bind(texture ? texture : m.texture.get());
+    Bind(b.texture ? b.texture : m.texture.get());
+}
+
+void GlBackend::UploadParticles(const RenderFrame& f) {
+    if (f.particles.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+    if (f.particles.size() > particleCapacity) {
+        particleCapacity = std::max(f.particles.size(), particleCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity * sizeof(ParticleInstance)), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(f.particles.size() * sizeof(ParticleInstance)), f.particles.data());
 }
 
 void GlBackend::DrawShadows(const RenderFrame& f, RenderStats& stats) {
@@ -528,15 +561,18 @@ void GlBackend::DrawShadows(const RenderFrame& f, RenderStats& stats) {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void GlBackend::DrawBatches(const RenderFrame& f, uint32_t begin, uint32_t end, bool transparent, RenderStats& stats) {
+void GlBackend::DrawBatches(const RenderFrame& f, const CameraPass& pass, uint32_t begin, uint32_t end, bool transparent,
+                            RenderStats& stats) {
     const Material* lastMaterial = nullptr;
     const Program* lastProgram = nullptr;
     const Texture* lastTexture = nullptr;
+    Color lastColor;
+    float lastEmission = 0;
     for (uint32_t i = begin; i < end; ++i) {
         const DrawBatch& b = f.batches[i];
         if (b.count == 0) continue;
         const Material& m = b.material ? *b.material : *Material::Default();
-        const bool blend = transparent || m.IsTransparent();
+        const bool blend = transparent || m.blend != BlendMode::Opaque || b.color.a < 1;
         if (blend) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, m.blend == BlendMode::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
@@ -545,19 +581,39 @@ void GlBackend::DrawBatches(const RenderFrame& f, uint32_t begin, uint32_t end, 
             glDisable(GL_BLEND);
             glDepthMask(GL_TRUE);
         }
-        if (b.kind == BatchKind::Sprites || m.doubleSided) glDisable(GL_CULL_FACE);
+        if (b.kind == BatchKind::Sprites || b.kind == BatchKind::Particles || m.doubleSided) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
 
-        const Program& p = b.kind == BatchKind::Skinned ? skinned : mesh;
+        const Program& p = b.kind == BatchKind::Skinned ? skinned : b.kind == BatchKind::Particles ? particle : mesh;
         if (&p != lastProgram) {
             glUseProgram(p.id);
             lastProgram = &p;
             lastMaterial = nullptr;
+            if (&p == &particle) {
+                glUniform3f(p.cameraRight, pass.right.x, pass.right.y, pass.right.z);
+                glUniform3f(p.cameraUp, pass.up.x, pass.up.y, pass.up.z);
+            }
         }
-        if (&m != lastMaterial || b.texture != lastTexture) {
-            ApplyMaterial(p, m, b.texture, b.kind == BatchKind::Sprites);
+        if (&m != lastMaterial || b.texture != lastTexture || !(b.color == lastColor) || b.emission != lastEmission) {
+            ApplyMaterial(p, m, b, b.kind == BatchKind::Sprites);
             lastMaterial = &m;
             lastTexture = b.texture;
+            lastColor = b.color;
+            lastEmission = b.emission;
+        }
+        if (b.kind == BatchKind::Particles) {
+            glUniform4f(p.uvRect, b.uvRect.x, b.uvRect.y, b.uvRect.z, b.uvRect.w);
+            glBindVertexArray(particleVao);
+            glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+            // No base instance in GL 3.3 / GLES 3.0: the attribute pointers start at the batch.
+            const size_t base = static_cast<size_t>(b.first) * sizeof(ParticleInstance);
+            glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), reinterpret_cast<void*>(base + offsetof(ParticleInstance, position)));
+            glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ParticleInstance), reinterpret_cast<void*>(base + offsetof(ParticleInstance, color)));
+            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(b.count));
+            ++stats.drawCalls;
+            stats.instances += static_cast<int>(b.count);
+            stats.triangles += static_cast<int>(b.count * 2);
+            continue;
         }
         if (b.kind == BatchKind::Sprites) {
             glBindVertexArray(spriteVao);
@@ -624,6 +680,8 @@ void GlBackend::DrawFrame(const RenderFrame& f, RenderStats& stats) {
         glBindVertexArray(0);
     }
 
+    UploadParticles(f);
+
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW);  // left-handed world: outward faces wind clockwise on screen
@@ -647,8 +705,8 @@ void GlBackend::DrawFrame(const RenderFrame& f, RenderStats& stats) {
             glClear(GL_DEPTH_BUFFER_BIT);
         }
         UploadFrameBlock(f, pass.viewProjection, &pass);
-        DrawBatches(f, pass.opaqueBegin, pass.opaqueEnd, false, stats);
-        DrawBatches(f, pass.transparentBegin, pass.transparentEnd, true, stats);
+        DrawBatches(f, pass, pass.opaqueBegin, pass.opaqueEnd, false, stats);
+        DrawBatches(f, pass, pass.transparentBegin, pass.transparentEnd, true, stats);
     }
     glBindVertexArray(0);
 

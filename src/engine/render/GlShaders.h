@@ -62,6 +62,7 @@ void main() {}
 #else
 uniform vec4 uColor;
 uniform vec4 uMaterial;  // lit, vertex colours, receives shadows, fog
+uniform float uEmission;
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
@@ -81,6 +82,7 @@ float ShadowFactor(float ndl) {
 void main() {
     vec4 c = uColor * texture(uTexture, vUv);
     if (uMaterial.y > 0.5) c *= vColor;
+    vec3 glow = c.rgb * uEmission;
     if (uMaterial.x > 0.5) {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
@@ -89,6 +91,7 @@ void main() {
         if (uMaterial.z > 0.5 && uShadowParams.x > 0.0 && ndl > 0.0) shadow = mix(1.0, ShadowFactor(ndl), uShadowParams.x);
         c.rgb *= uAmbient.rgb + uLightColor.rgb * ndl * shadow;
     }
+    c.rgb += glow;
     if (uMaterial.w > 0.5 && uFogParams.z > 0.5) {
         float d = distance(vWorld, uCameraPosition.xyz);
         float f = clamp((d - uFogParams.x) / max(uFogParams.y - uFogParams.x, 0.001), 0.0, 1.0);
@@ -97,6 +100,49 @@ void main() {
     fragColor = c;
 }
 #endif
+)";
+
+// Camera-facing quads, one instance per particle: a strip of four corners made from the
+// vertex index, spread along the camera's axes.
+inline constexpr const char* kParticleVertex = BF_FRAME_BLOCK R"(
+layout(location = 0) in vec4 aCenterSize;  // world position, side length
+layout(location = 1) in vec4 aColor;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+uniform vec4 uUvRect;  // min, max
+out vec4 vColor;
+out vec2 vUv;
+out vec3 vWorld;
+void main() {
+    vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
+    vec2 q = (corner - 0.5) * aCenterSize.w;
+    vec3 world = aCenterSize.xyz + uCameraRight * q.x + uCameraUp * q.y;
+    vWorld = world;
+    vColor = aColor;
+    vUv = mix(uUvRect.xy, uUvRect.zw, corner);
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+inline constexpr const char* kParticleFragment = BF_FRAME_BLOCK R"(
+in vec4 vColor;
+in vec2 vUv;
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform vec4 uMaterial;  // lit (unused), vertex colours (unused), shadows (unused), fog
+uniform float uEmission;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    vec4 c = uColor * vColor * texture(uTexture, vUv);
+    c.rgb += c.rgb * uEmission;
+    if (uMaterial.w > 0.5 && uFogParams.z > 0.5) {
+        float d = distance(vWorld, uCameraPosition.xyz);
+        float f = clamp((d - uFogParams.x) / max(uFogParams.y - uFogParams.x, 0.001), 0.0, 1.0);
+        c.rgb = mix(c.rgb, uFogColor.rgb, f);
+    }
+    fragColor = c;
+}
 )";
 
 inline constexpr const char* kPostVertex = R"(

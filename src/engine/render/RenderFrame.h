@@ -15,15 +15,25 @@ class Mesh;
 class Material;
 class Texture;
 
-enum class BatchKind : uint8_t { Mesh, Skinned, Sprites };
+enum class BatchKind : uint8_t { Mesh, Skinned, Sprites, Particles };
 
 struct DrawBatch {
     BatchKind kind = BatchKind::Mesh;
     const Mesh* mesh = nullptr;
     const Material* material = nullptr;
-    const Texture* texture = nullptr;  // sprites
-    uint32_t first = 0;  // first instance matrix, bone matrix or sprite quad
-    uint32_t count = 0;  // instances, bones or quads
+    const Texture* texture = nullptr;  // sprites and particles
+    Color color = Color::white;        // the renderers' colour: their override or the material's
+    float emission = 0;
+    Vector4 uvRect{0, 0, 1, 1};        // particles: the sprite's texture rectangle (min, max)
+    uint32_t first = 0;  // first instance matrix, bone matrix, sprite quad or particle
+    uint32_t count = 0;  // instances, bones, quads or particles
+};
+
+// One camera-facing particle quad.
+struct ParticleInstance {
+    Vector3 position{0, 0, 0};  // world
+    float size = 0;             // world units, side of the quad
+    Color32 color{};
 };
 
 struct SpriteVertex {
@@ -35,6 +45,7 @@ struct SpriteVertex {
 struct CameraPass {
     Matrix4 viewProjection{1};
     Vector3 position{0, 0, 0};
+    Vector3 right{1, 0, 0}, up{0, 1, 0};  // the camera's axes, for facing quads
     Color clearColor;
     CameraClear clear = CameraClear::Color;
     bool fog = false;
@@ -61,6 +72,7 @@ struct RenderFrame {
     std::vector<Matrix4> instances;
     std::vector<Matrix4> bones;
     std::vector<SpriteVertex> spriteVertices;  // four per quad
+    std::vector<ParticleInstance> particles;
     FrameLight light;
     PostProcessParams post;
 
@@ -70,6 +82,7 @@ struct RenderFrame {
         instances.clear();
         bones.clear();
         spriteVertices.clear();
+        particles.clear();
         light = FrameLight{};
         post = PostProcessParams{};
     }

@@ -126,6 +126,7 @@ void RenderSystem::NotifyVisibility(Renderer& renderer, bool seen) {
         if (!b || !(b->Type().hooks & kHookOnVisibilityChanged) || !b->IsActiveAndEnabled()) continue;
         CallGuarded(*b, "OnVisibilityChanged", [b, seen] { b->OnVisibilityChanged(seen); });
     }
+    if (alive) renderer.VisibilityChanged.Invoke(seen);
 }
 
 void RenderSystem::BuildFrame(Scene& scene) {

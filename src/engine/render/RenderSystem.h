@@ -8,7 +8,7 @@
 //              behave exactly as in the other two.
 // Per frame (after AfterUpdate): every enabled renderer is tested against every enabled camera;
 // OnVisibilityChanged(bool) reaches the behaviours of a renderer's object when its visibility
-// changes. Then (not headless): shadow map, opaque world (props sharing mesh and material
+// changes, then the renderer's VisibilityChanged event its subscribers. Then (not headless): shadow map, opaque world (props sharing mesh and material
 // instanced together), transparent world and sprites far to near, post-processing volumes,
 // overlays (the UI), and the window's swap.
 #include <memory>

@@ -9,6 +9,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/render/PostProcessVolume.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -118,7 +119,11 @@ void RegisterRenderTypes(TypeRegistry& r) {
     r.Component<Renderer>("Renderer")
         .Field("material", &Renderer::material)
         .Field("castShadows", &Renderer::castShadows)
-        .Field("receiveShadows", &Renderer::receiveShadows);
+        .Field("receiveShadows", &Renderer::receiveShadows)
+        .Field("useOwnColor", &Renderer::useOwnColor)
+        .Field("ownColor", &Renderer::ownColor)
+        .Field("emission", &Renderer::emission)
+        .Method("ResetColor", &Renderer::ResetColor);
     r.Component<MeshRenderer, Renderer>("MeshRenderer");
     r.Component<SkinnedMeshRenderer, Renderer>("SkinnedMeshRenderer")
         .Field("mesh", &SkinnedMeshRenderer::mesh)
@@ -132,6 +137,11 @@ void RegisterRenderTypes(TypeRegistry& r) {
         .Field("flipY", &SpriteRenderer::flipY)
         .Field("billboard", &SpriteRenderer::billboard)
         .Field("sortingOrder", &SpriteRenderer::sortingOrder);
+
+    r.Value<ColorGradient>("ColorGradient", &ColorGradient::FromJson);
+    r.Enum<ParticleSpace>("ParticleSpace", {{"World", ParticleSpace::World}, {"Local", ParticleSpace::Local}});
+    r.Struct<ParticleBurst>("ParticleBurst").Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count);
+    r.Component<ParticleEmitter, Renderer>("ParticleEmitter");
 
     Assets::RegisterLoader<Mesh>(AssetKind{"models", {".gltf", ".glb"}}, LoadMeshAsset);
     Assets::RegisterLoader<Material>(AssetKind{"materials", {".json"}}, LoadMaterialAsset);

@@ -4,6 +4,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Time.h"
+#include "engine/data/Template.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
@@ -12,6 +13,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/PointerRouter.h"
+#include "game/core/PoolManager.h"
 #include "game/sandbox/LimbRig.h"
 #include "game/sandbox/SandboxWalker.h"
 
@@ -39,6 +41,7 @@ void SandboxRagdoll::Update() {
     if (!Physics::Raycast(ray.origin, ray.direction, hit, 200, LayerMask::GetMask({r->layer}), QueryTriggers::Ignore))
         return;
     if (!hit.collider || !hit.collider->GetTransform().IsChildOf(GetTransform())) return;
+    if (hitEffect) PoolManager::Create(hitEffect, hit.point);
     Fall(ray.direction);
 }
 
@@ -74,7 +77,9 @@ void SandboxRagdoll::Rise() {
 }
 
 void SandboxRagdoll::Describe(TypeBuilder<SandboxRagdoll>& t) {
-    t.Field("lieTime", &SandboxRagdoll::lieTime).Field("pushImpulse", &SandboxRagdoll::pushImpulse);
+    t.Field("lieTime", &SandboxRagdoll::lieTime)
+        .Field("pushImpulse", &SandboxRagdoll::pushImpulse)
+        .Field("hitEffect", &SandboxRagdoll::hitEffect);
 }
 
 }  // namespace bf

@@ -9,6 +9,7 @@ namespace bf {
 
 class Animator;
 class LimbRig;
+class Template;
 template <class T>
 class TypeBuilder;
 
@@ -16,6 +17,7 @@ class SandboxRagdoll : public Behaviour {
 public:
     float lieTime = 3;        // seconds on the ground before getting up
     float pushImpulse = 40;   // newton-seconds along the tap's ray
+    const Template* hitEffect = nullptr;  // pooled, taken where the tap hits (blood)
 
     void OnStart() override;
     void Update() override;

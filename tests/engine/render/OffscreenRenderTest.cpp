@@ -67,6 +67,46 @@ TEST_F(OffscreenRender, SharedMaterialRecoloursEveryUser) {
     }
 }
 
+TEST_F(OffscreenRender, MeshSkinnedAndSpriteRenderersDrawTheirOwnColour) {
+    auto shared = Material::Create(Color::red);
+    MeshRenderer& plain = test::AddBox(world, {0, 1, -3}, shared);
+    MeshRenderer& flashed = test::AddBox(world, {0, 1, -1.5f}, shared);
+    test::SkinnedColumn body = test::AddSkinnedColumn(world, {0, 0, 0.5f}, shared);
+    SceneObject& s = world.Create("Sprite");
+    s.GetTransform().SetPosition({0, 1, 2.5f});
+    auto& sprite = s.AddComponent<SpriteRenderer>();
+    sprite.sprite = Sprite::FromTexture(Texture::Solid(Color::white), 1);  // a metre across
+    sprite.material = shared;
+    (void)plain;
+
+    flashed.SetColor(Color::blue);
+    body.renderer->SetColor(Color::green);
+    sprite.SetColor(Color{0, 0, 1, 1});
+    world.Step();
+    const Color32 red = PixelOf({0.5f, 1, -3}), blue = PixelOf({0.5f, 1, -1.5f});
+    const Color32 green = PixelOf({0.3f, 1.2f, 0.5f}), spriteBlue = PixelOf({0, 1, 2.5f});
+    EXPECT_GT(red.r, 120);
+    EXPECT_LT(red.b, 40);
+    EXPECT_GT(blue.b, 120);
+    EXPECT_LT(blue.r, 40);
+    EXPECT_GT(green.g, 100);
+    EXPECT_LT(green.r, 40);
+    EXPECT_GT(spriteBlue.b, 200);
+    EXPECT_LT(spriteBlue.r, 40);
+    EXPECT_EQ(shared->color, Color::red);
+
+    // Emission lifts a renderer above its lit colour; resetting brings the material back.
+    const Color32 before = PixelOf({0.5f, 1, -3});
+    plain.emission = 1;
+    flashed.ResetColor();
+    world.Step();
+    const Color32 glowing = PixelOf({0.5f, 1, -3});
+    EXPECT_GE(glowing.r, std::min(255, before.r + 60));
+    const Color32 back = PixelOf({0.5f, 1, -1.5f});
+    EXPECT_GT(back.r, 120);
+    EXPECT_LT(back.b, 40);
+}
+
 TEST_F(OffscreenRender, ShadowDarkensTheGroundUnderABox) {
     SceneObject& ground = world.Create("Ground");
     ground.AddComponent<MeshFilter>().mesh = SharedPrimitive(PrimitiveType::Plane);

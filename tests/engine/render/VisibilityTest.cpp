@@ -99,6 +99,45 @@ TEST_P(Visibility, SkinnedBodyIsSeenWhereItsBonesAre) {
     EXPECT_NEAR(b.Size().y, 2, 0.01);
 }
 
+// A behaviour on the character's root that watches its skinned body.
+class BodyWatcher : public Behaviour {
+public:
+    Ref<Renderer> body;
+    std::vector<bool> heard;
+    void OnEnable() override {
+        if (body) body->VisibilityChanged.Subscribe(this, &BodyWatcher::OnBodyVisibility);
+    }
+    void OnDisable() override {
+        if (body) body->VisibilityChanged.Unsubscribe(this, &BodyWatcher::OnBodyVisibility);
+    }
+    void OnBodyVisibility(bool visible) { heard.push_back(visible); }
+};
+
+TEST_P(Visibility, RootHearsItsBodyLeaveAndEnterTheView) {
+    test::SkinnedColumn c = test::AddSkinnedColumn(world, {0, 0, 0}, nullptr);
+    c.root->SetActive(false);
+    BodyWatcher& watcher = c.root->AddComponent<BodyWatcher>();
+    watcher.body = c.renderer;
+    c.root->SetActive(true);
+    world.Step();
+    c.bones[0]->SetPosition({0, 0, 300});
+    world.Step(2);
+    c.bones[0]->SetPosition({0, 0, 0});
+    world.Step();
+    EXPECT_EQ(watcher.heard, (std::vector<bool>{true, false, true}));
+
+    // Unsubscribed while disabled; a destroyed listener is dropped and the body goes on.
+    watcher.SetEnabled(false);
+    c.bones[0]->SetPosition({0, 0, 300});
+    world.Step();
+    EXPECT_EQ(watcher.heard.size(), 3u);
+    watcher.SetEnabled(true);
+    DestroyNow(&watcher);
+    c.bones[0]->SetPosition({0, 0, 0});
+    world.Step();
+    EXPECT_TRUE(c.renderer->IsVisible());
+}
+
 TEST_P(Visibility, KeptObjectsStayTrackedInTheNextScene) {
     MeshRenderer& box = test::AddBox(world, {0, 1, 0}, nullptr);
     box.Owner().KeepAcrossScenes();

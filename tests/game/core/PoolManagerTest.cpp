@@ -4,6 +4,9 @@
 
 #include "GameWorld.h"
 #include "engine/core/Time.h"
+#include "engine/data/Assets.h"
+#include "engine/data/Template.h"
+#include "engine/render/ParticleEmitter.h"
 #include "game/core/Timer.h"
 
 namespace bf {
@@ -90,6 +93,28 @@ TEST(PoolManager, PoolDiesWithItsScene) {
     Ref<PoolManager> pool(PoolManager::Instance());
     world.GetEngine().NewEmptyScene("Next");
     EXPECT_FALSE(pool);
+}
+
+TEST(PoolManager, PooledBloodBurstBurstsAgainWhereItIsPut) {
+    test::World world(test::GameOptions());
+    const Template* blood = Assets::Load<Template>("@templates/sandbox/blood_burst");
+    ASSERT_NE(blood, nullptr);
+    SceneObject* made = PoolManager::Create(blood, {0, 1, 2});
+    ASSERT_NE(made, nullptr);
+    auto* emitter = made->GetComponent<ParticleEmitter>();
+    ASSERT_NE(emitter, nullptr);
+    for (const Vector3 at : {Vector3(0, 1, 2), Vector3(0, 0.5f, -3)}) {
+        world.Step();
+        ASSERT_EQ(emitter->LiveCount(), 30);
+        for (const ParticleInstance& p : emitter->Instances()) EXPECT_LT(Distance(p.position, at), 0.2f);
+        world.Step(66);  // 1.1 s: every drop has fallen and the timer has handed it back
+        EXPECT_EQ(emitter->LiveCount(), 0);
+        EXPECT_FALSE(made->ActiveSelf());
+        if (at.z > 0) {
+            EXPECT_EQ(PoolManager::Create(blood, {0, 0.5f, -3}), made);
+        }
+    }
+    EXPECT_TRUE(world.Log().Errors().empty());
 }
 
 TEST(Timer, ReturnedEarlyNeverFiresAndRestartsInFull) {
