@@ -22,6 +22,8 @@ void RegisterMissionTypes(TypeRegistry& r) {
     r.Enum<Item::ItemSubType>("Item.ItemSubType", {{"Arrow", Item::ItemSubType::Arrow},
                                                    {"Bow", Item::ItemSubType::Bow},
                                                    {"Armor", Item::ItemSubType::Armor}});
+    r.Enum<GoalType>("GoalType", {{"Kills", GoalType::Kills}, {"StayAtPosition", GoalType::StayAtPosition},
+                                  {"Escort", GoalType::Escort}});
     r.Enum<BubbleType>("BubbleType", {{"One", BubbleType::One}, {"Two", BubbleType::Two},
                                       {"Five", BubbleType::Five}, {"PercentFive", BubbleType::PercentFive}});
     r.DataAsset<Item>("Item");

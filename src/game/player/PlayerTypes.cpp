@@ -5,10 +5,12 @@
 #include "game/player/CameraBehaviour.h"
 #include "game/player/Crosshair.h"
 #include "game/player/CustomJoystick.h"
+#include "game/player/DamageZone.h"
 #include "game/player/Follower.h"
 #include "game/player/Health.h"
 #include "game/player/IKHelper.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerWall.h"
 
 namespace bf {
 
@@ -22,6 +24,8 @@ void RegisterPlayerTypes(TypeRegistry& r) {
     r.Component<BowString>("BowString");
     r.Component<Follower>("Follower");
     r.Component<Arrow>("Arrow");
+    r.Component<DamageZone>("DamageZone");
+    r.Component<PlayerWall>("PlayerWall");
 }
 
 }  // namespace bf

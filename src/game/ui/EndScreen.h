@@ -15,6 +15,10 @@ public:
     static inline Ref<EndScreen> Instance;
 
     Event<> Resurrected;
+    int killCount = 0;
+
+    // One more zombie killed by the player (not by a script).
+    void AddKill() { ++killCount; }
 
     void OnCreate() override;
 

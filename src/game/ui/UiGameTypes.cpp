@@ -6,6 +6,7 @@
 #include "game/ui/Switch.h"
 #include "game/ui/UIAnimationHelper.h"
 #include "game/ui/UIButton.h"
+#include "game/ui/EndScreen.h"
 #include "game/ui/UILine.h"
 
 namespace bf {
@@ -15,6 +16,7 @@ void RegisterUiGameTypes(TypeRegistry& r) {
     r.Component<UIAnimationHelper>("UIAnimationHelper");
     r.Component<Switch>("Switch");
     r.Component<UILine>("UILine");
+    r.Component<EndScreen>("EndScreen");
     r.Component<Curtain>("Curtain");
     r.Component<CurtainLoader>("CurtainLoader");
     r.Component<EndScreen>("EndScreen");

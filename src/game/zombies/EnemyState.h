@@ -1,0 +1,38 @@
+#pragma once
+// One behaviour of a zombie (walking, attacking, lying, ...). The zombie holds exactly one, runs
+// it every frame and swaps it through Enemy::ChangeState; each state is new at every change.
+#include <cstddef>
+#include <string_view>
+
+#include "engine/core/Math.h"
+
+namespace bf {
+
+class Enemy;
+
+class EnemyState {
+public:
+    EnemyState(Enemy& enemy, bool blockPlayer) : blockPlayer(blockPlayer), host(enemy) {}
+    virtual ~EnemyState() = default;
+
+    const bool blockPlayer;  // the zombie's PlayerWall is on while this state is current
+
+    // States change often; their memory comes from a free list instead of the heap.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
+
+    virtual void OnUpdate() = 0;
+    virtual void OnEnter() = 0;
+    virtual void OnExit() = 0;
+    virtual void OnAnimationOver(std::string_view expectedTag) = 0;
+
+protected:
+    // Moves currentSpeed towards the zombie's target speed at its acceleration or deceleration.
+    void ApproachSpeed(float& currentSpeed) const;
+    // Turns towards direction d by at most the zombie's rotation speed this frame.
+    void TurnTowards(const Vector3& d) const;
+
+    Enemy& host;
+};
+
+}  // namespace bf
