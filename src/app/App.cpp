@@ -13,6 +13,7 @@
 #include "engine/data/Scenes.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/input/Application.h"
+#include "engine/input/FramePacer.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Http.h"
 #include "engine/platform/SettingsStore.h"
@@ -110,6 +111,7 @@ int RunApp(const AppOptions& options) {
         using Clock = std::chrono::steady_clock;
         auto last = Clock::now();
         const bool realTime = setup.mode == RunMode::Window;
+        FramePacer pacer(window);
         for (int frame = 1; exitCode == 0 && !engine.QuitRequested(); ++frame) {
             float dt = options.dt;
             if (realTime) {
@@ -118,6 +120,7 @@ int RunApp(const AppOptions& options) {
                 last = now;
             }
             engine.Frame(dt);
+            if (realTime) pacer.Wait();
             if (render && options.screenshotEvery > 0 && frame % options.screenshotEvery == 0 &&
                 !options.screenshot.empty())
                 render->CaptureScreenshot(NumberedPath(options.screenshot, frame));

@@ -30,8 +30,9 @@ public:
     // The rule OpenURL applies: http(s) scheme, a host part, no control characters, at most 4096 bytes.
     static bool IsOpenableUrl(std::string_view url);
 
-    // Frames per second the app loop aims for; -1 follows the display (vsync).
-    static inline int targetFrameRate = -1;
+    // Frames per second a window aims for (FramePacer); -1 follows the display's rate.
+    // Off-screen and headless runs keep their fixed frame time.
+    static inline int targetFrameRate = 60;
     // Asks the running engine to stop after this frame.
     static void Quit();
 

@@ -68,6 +68,7 @@ std::unique_ptr<Window> Window::Create(const WindowDef& def) {
     SDL_GL_MakeCurrent(w->window, w->context);
     if (SDL_GL_SetSwapInterval(def.vsync ? 1 : 0) != 0 && def.vsync && !def.offscreen)
         LogWarning("Window: vsync unavailable: {}", SDL_GetError());
+    w->vsync = !def.offscreen && SDL_GL_GetSwapInterval() != 0;
     const GLubyte* version = glGetString(GL_VERSION);
     w->glVersion = version ? reinterpret_cast<const char*>(version) : "unknown";
     w->fullscreen = def.fullscreen && !def.offscreen;
@@ -86,6 +87,12 @@ Window::~Window() {
 }
 
 void* Window::GetProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+int Window::RefreshRate() const {
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(window, &mode) != 0) return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
 
 void Window::RefreshSize() {
     const int oldWidth = width, oldHeight = height;

@@ -52,6 +52,10 @@ public:
     float Dpi() const { return dpi; }
     bool IsGles() const { return gles; }
     bool IsOffscreen() const { return offscreen; }
+    // The swap waits for the display's refresh.
+    bool VsyncOn() const { return vsync; }
+    // The display's refresh rate in hertz; 0 when the system does not say.
+    int RefreshRate() const;
     // "4.5 (Core Profile) Mesa ..." and the like.
     const std::string& GlVersion() const { return glVersion; }
     // The OpenGL function lookup for loaders that need one.
@@ -82,6 +86,7 @@ private:
     float dpi = 96;
     bool gles = false;
     bool offscreen = false;
+    bool vsync = false;
     bool fullscreen = false;
     bool focused = true;
     bool closeRequested = false;
