@@ -87,16 +87,28 @@ float Text::FontSizeUsed() {
     return sizeUsed;
 }
 
-float Text::PreferredWidth() {
+float Text::OneLineWidth(const std::u32string& points, float size) {
     const float ppu = PixelsPerUnit();
-    if (SyncText()) valid = false;
-    TextLayoutSettings s = Settings(fontSize, ppu, {1e6f, 1e6f});
+    TextLayoutSettings s = Settings(size, ppu, {1e6f, 1e6f});
     s.wrap = TextWrap::None;
     s.overflow = TextOverflow::Overflow;
     TextLayoutResult measured;
     TextLayout scratch;
-    scratch.Run(codepoints, s, measured);
+    scratch.Run(points, s, measured);
     return measured.size.x / ppu;
+}
+
+float Text::PreferredWidth() {
+    if (SyncText()) valid = false;
+    return OneLineWidth(codepoints, fontSize);
+}
+
+float Text::MeasureWidth(std::string_view s) { return MeasureWidth(s, fontSize); }
+
+float Text::MeasureWidth(std::string_view s, float size) {
+    std::u32string points;
+    DecodeUtf8(s, points);
+    return OneLineWidth(points, size);
 }
 
 float Text::PreferredHeight() {

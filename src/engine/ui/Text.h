@@ -3,6 +3,7 @@
 // size it covers on the screen. The layout is redone only when something it depends on changes.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextLayout.h"
@@ -29,6 +30,12 @@ public:
     // rectangle's width, both at fontSize.
     float PreferredWidth();
     float PreferredHeight();
+    // Canvas units: how wide `s` is unwrapped (its widest line) in this label's font, at
+    // fontSize or at `size`: for deciding a layout before a text is shown, lining labels up.
+    float MeasureWidth(std::string_view s);
+    float MeasureWidth(std::string_view s, float size);
+    // The text as laid out is shown whole: no line cut and none wider than the rectangle.
+    bool Fits() { return Layout().fits; }
     // The layout as drawn at the graphic's current screen scale.
     const TextLayoutResult& Layout();
     // The size drawn: fontSize, or the best fit's.
@@ -55,6 +62,7 @@ private:
     bool SyncText();
     void EnsureLayout(float pixelsPerUnit);
     TextLayoutSettings Settings(float size, float pixelsPerUnit, Vector2 extents) const;
+    float OneLineWidth(const std::u32string& points, float size);
 
     Inputs laidOut;
     std::string laidOutText;

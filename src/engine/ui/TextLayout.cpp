@@ -112,7 +112,8 @@ void TextLayout::Run(const std::u32string& text, const TextLayoutSettings& s, Te
     for (const Line& l : lines) widest = std::max(widest, l.width);
     const float blockHeight = static_cast<float>(out.lineCount - 1) * lineHeight + (ascender - descender);
     out.size = {widest, blockHeight};
-    out.fits = shown == out.lineCount && (!wrap || widest <= maxWidth);
+    // Unwrapped lines count too: a one-line title that runs past its box does not fit.
+    out.fits = shown == out.lineCount && widest <= maxWidth;
     if (shown == 0) return;
 
     const float shownHeight = static_cast<float>(shown - 1) * lineHeight + (ascender - descender);

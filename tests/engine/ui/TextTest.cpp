@@ -165,6 +165,34 @@ TEST_F(TextTest, TruncationAndBestFit) {
     EXPECT_EQ(text->FontSizeUsed(), 40);
 }
 
+// A title across the screen stays on one line in every language: the long one shrinks to fit,
+// the short one keeps its full size.
+TEST_F(TextTest, OneLineTitleShrinksToFitItsRectAndMeasuringAgrees) {
+    text->wrap = TextWrap::None;
+    text->bestFit = true;
+    text->bestFitMinSize = 6;
+    text->bestFitMaxSize = 40;
+    text->text = "МИССИЯ ВЫПОЛНЕНА: ВЫЖИВШИЕ СПАСЕНЫ";
+    const float longWidth = text->MeasureWidth(text->text, 40);
+    ASSERT_GT(longWidth, 200);  // too wide at the largest size
+    const float used = text->FontSizeUsed();
+    EXPECT_LT(used, 40);
+    EXPECT_TRUE(text->Fits());
+    EXPECT_EQ(text->Layout().lineCount, 1);
+    EXPECT_LE(text->MeasureWidth(text->text, used), 200);
+    EXPECT_GT(text->MeasureWidth(text->text, used + 1), 200);  // the largest that fits
+    EXPECT_NEAR(text->MeasureWidth(text->text, used), text->Layout().size.x / text->PixelsPerUnit(), 0.5f);
+
+    text->text = "WIN";
+    EXPECT_EQ(text->FontSizeUsed(), 40);
+    // Measuring scales with the size, is the widest line, and ignores the label's own text.
+    const float at20 = text->MeasureWidth("Level up!", 20);
+    EXPECT_NEAR(text->MeasureWidth("Level up!", 40), 2 * at20, 2.0f);
+    EXPECT_NEAR(text->MeasureWidth("ab\nLevel up!", 20), at20, 0.01f);
+    EXPECT_EQ(text->MeasureWidth(""), 0);
+    EXPECT_EQ(text->text, "WIN");
+}
+
 TEST_F(TextTest, GlyphsRasteriseAtTheSizeOnTheScreen) {
     text->text = "H";
     const float h1 = text->Layout().glyphs.at(0).rect.height;
