@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/render/RenderSystem.h"
 #include "game/GameTypes.h"
 #include "game/sandbox/LimbRig.h"
@@ -51,7 +52,12 @@ TEST(SandboxPictures, WalkingRagdollAndCanvas) {
     Input::InjectMouseButton(0, true);
     world.Step(1);
     Input::InjectMouseButton(0, false);
-    world.Step(80);
+    world.Step(6);
+    const auto* blood = FindFirst<ParticleEmitter>();
+    ASSERT_NE(blood, nullptr);
+    EXPECT_GT(blood->LiveCount(), 20);
+    shoot("sandbox_blood.png");
+    world.Step(74);
     EXPECT_TRUE(zombie->Down());
     shoot("sandbox_ragdoll.png");
 
