@@ -13,7 +13,7 @@
 #include "game/core/PoolManager.h"
 #include "game/missions/CoinFactory.h"
 #include "game/missions/Item.h"
-#include "game/missions/PlayerHips.h"
+#include "game/player/Player.h"
 
 namespace bf {
 
@@ -52,7 +52,7 @@ void Coin::Update() {
     if (collected) return;
     const float dt = Time::deltaTime;
     Transform& t = GetTransform();
-    const float a = PlayerHips().z - t.Position().z;
+    const float a = Player::HipsPosition().z - t.Position().z;
     // Only the distance along the level counts, at any height.
     if (std::abs(a) <= pseudoColliderRadius) {
         if (CoinFactory* factory = CoinFactory::Instance.Get()) factory->Collect(*this);

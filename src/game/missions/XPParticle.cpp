@@ -10,7 +10,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/physics/Physics.h"
 #include "game/core/PoolManager.h"
-#include "game/missions/PlayerHips.h"
+#include "game/player/Player.h"
 #include "game/missions/Xp.h"
 
 namespace bf {
@@ -31,7 +31,7 @@ void XPParticle::Update() {
         return;
     }
     Transform& t = GetTransform();
-    const Vector3 hips = PlayerHips();
+    const Vector3 hips = Player::HipsPosition();
     const Vector3 d = t.Position() - hips;
     const float distance = glm::length(d);
     if (distance > 0.1f) {

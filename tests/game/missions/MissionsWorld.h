@@ -18,6 +18,7 @@
 #include "game/missions/Inventory.h"
 #include "game/missions/Item.h"
 #include "game/missions/Xp.h"
+#include "game/player/Player.h"
 
 namespace bf::test {
 
@@ -73,10 +74,16 @@ struct MissionsWorld {
         return xp;
     }
 
+    // The archer standing at `position`, his hips 1 m above it.
     SceneObject& MakeArcher(Vector3 position) {
-        SceneObject& archer = world.Create("Archer");
+        Scene& scene = world.GetScene();
+        SceneObject& archer = scene.BeginConstruction("Archer");
         archer.SetTag("Player");
         archer.GetTransform().SetPosition(position);
+        SceneObject& hips = scene.CreateObject("hips", &archer.GetTransform());
+        hips.GetTransform().SetLocalPosition({0, 1, 0});
+        archer.AddComponent<Player>().hips = &hips.GetTransform();
+        scene.EndConstruction(archer);
         return archer;
     }
 
