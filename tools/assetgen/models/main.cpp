@@ -1,7 +1,9 @@
-// Writes the characters (skinned, with clips and a clip sidecar) and the scenery meshes.
+// Writes the characters (skinned, with clips and a clip sidecar), the scenery meshes and the
+// armour pieces.
 // Usage: bf_modelgen <sources folder> <output folder>
 #include "common/Error.h"
 #include "common/Json.h"
+#include "models/Armor.h"
 #include "models/ClipLibrary.h"
 #include "models/GltfOut.h"
 #include "models/Look.h"
@@ -50,6 +52,16 @@ void Generate(const fs::path& sources, const fs::path& out) {
     for (const auto& item : items.Value().items()) {
         SceneryItem built = BuildScenery(items[item.key().c_str()]);
         WriteStatic(out / "scenery" / (item.key() + ".gltf"), built.node, built.mesh);
+    }
+
+    JsonNode armor = JsonNode::Load(sources / "armor.json");
+    armor.CheckKeys({"items"});
+    JsonNode pieces = armor["items"];
+    pieces.ExpectObject();
+    fs::create_directories(out / "armor");
+    for (const auto& piece : pieces.Value().items()) {
+        ArmorPiece built = BuildArmor(pieces[piece.key().c_str()]);
+        WriteStatic(out / "armor" / (piece.key() + ".gltf"), built.node, built.mesh);
     }
 }
 

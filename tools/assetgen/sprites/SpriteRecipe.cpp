@@ -43,6 +43,37 @@ Color ReadColor(const JsonNode& node) {
     return {channels[0], channels[1], channels[2], channels[3]};
 }
 
+// Seven-segment numerals as a union of capsules: `height` tall, strokes `width` wide, centred.
+Shape Digits(const JsonNode& node, const std::string& text, Vec2 center, float height, float width) {
+    // Segments a..g as pairs of the corners 0 top-left, 1 top-right, 2 middle-left,
+    // 3 middle-right, 4 bottom-left, 5 bottom-right.
+    static const int segments[7][2] = {{0, 1}, {1, 3}, {3, 5}, {4, 5}, {2, 4}, {0, 2}, {2, 3}};
+    static const char* lit[10] = {"abcdef", "bc", "abged", "abgcd", "fgbc", "afgcd", "afgedc", "abc", "abcdefg", "abcdfg"};
+    if (text.empty()) node["text"].Fail("expected at least one digit");
+    const float w = height * 0.5f, gap = height * 0.28f;
+    const float total = w * static_cast<float>(text.size()) + gap * static_cast<float>(text.size() - 1);
+    Shape u;
+    u.type = Shape::Type::Union;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9') node["text"].Fail("expected digits only");
+        // A one is a single stroke: it stands in the middle of its cell.
+        const float shift = c == '1' ? -w * 0.5f : 0.0f;
+        const float x0 = center.x - total * 0.5f + static_cast<float>(i) * (w + gap) + shift, y0 = center.y - height * 0.5f;
+        const Vec2 corner[6] = {{x0, y0}, {x0 + w, y0}, {x0, y0 + height * 0.5f},
+                                {x0 + w, y0 + height * 0.5f}, {x0, y0 + height}, {x0 + w, y0 + height}};
+        for (const char* seg = lit[c - '0']; *seg; ++seg) {
+            Shape cap;
+            cap.type = Shape::Type::Capsule;
+            cap.a = corner[segments[*seg - 'a'][0]];
+            cap.b = corner[segments[*seg - 'a'][1]];
+            cap.radius = width * 0.5f;
+            u.children.push_back(cap);
+        }
+    }
+    return u;
+}
+
 Shape ReadShape(const JsonNode& node, int depth = 0) {
     if (depth > 16) node.Fail("shapes nested too deeply");
     std::string type = node["type"].AsString();
@@ -101,6 +132,10 @@ Shape ReadShape(const JsonNode& node, int depth = 0) {
         s.from = Required(node, "from", -720, 720);
         s.to = Required(node, "to", -720, 720);
         if (!(s.to > s.from && s.to - s.from <= 360)) node.Fail("needs from < to, at most 360 degrees apart");
+    } else if (type == "digits") {
+        node.CheckKeys({"type", "text", "center", "height", "width"});
+        return Digits(node, node["text"].AsString(), ReadVec2(node["center"]), Required(node, "height", 1, big),
+                      Required(node, "width", 0.5f, big));
     } else if (type == "union" || type == "intersect" || type == "subtract") {
         node.CheckKeys({"type", "shapes"});
         s.type = type == "union" ? Shape::Type::Union : type == "intersect" ? Shape::Type::Intersect : Shape::Type::Subtract;
@@ -108,8 +143,8 @@ Shape ReadShape(const JsonNode& node, int depth = 0) {
         if (shapes.Size() == 0) shapes.Fail("expected at least one shape");
         for (size_t i = 0; i < shapes.Size(); ++i) s.children.push_back(ReadShape(shapes[i], depth + 1));
     } else {
-        node["type"].Fail("expected circle, ring, roundRect, ellipse, polygon, star, capsule, arc, union, intersect "
-                          "or subtract");
+        node["type"].Fail("expected circle, ring, roundRect, ellipse, polygon, star, capsule, arc, digits, union, "
+                          "intersect or subtract");
     }
     return s;
 }
