@@ -3,6 +3,7 @@
 #include "game/sandbox/LimbRig.h"
 #include "game/sandbox/SandboxBar.h"
 #include "game/sandbox/SandboxFlyer.h"
+#include "game/sandbox/SandboxProgress.h"
 #include "game/sandbox/SandboxRagdoll.h"
 #include "game/sandbox/SandboxSpawner.h"
 #include "game/sandbox/SandboxWalker.h"
@@ -16,6 +17,7 @@ void RegisterSandboxTypes(TypeRegistry& r) {
     r.Component<SandboxSpawner>("SandboxSpawner");
     r.Component<SandboxFlyer>("SandboxFlyer");
     r.Component<SandboxBar>("SandboxBar");
+    r.Component<SandboxProgress>("SandboxProgress");
 }
 
 }  // namespace bf
