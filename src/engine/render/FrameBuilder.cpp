@@ -133,6 +133,7 @@ void EmitTransparent(std::span<const Item> items, const Quaternion& cameraRotati
             b.count = static_cast<uint32_t>(live.size());
             f.particles.insert(f.particles.end(), live.begin(), live.end());
             if (e->sprite) b.uvRect = Vector4(e->sprite->UvMin(), e->sprite->UvMax());
+            b.flat = e->facing == ParticleFacing::Ground;
             f.batches.push_back(b);
             ++i;
             continue;

@@ -589,10 +589,6 @@ void GlBackend::DrawBatches(const RenderFrame& f, const CameraPass& pass, uint32
             glUseProgram(p.id);
             lastProgram = &p;
             lastMaterial = nullptr;
-            if (&p == &particle) {
-                glUniform3f(p.cameraRight, pass.right.x, pass.right.y, pass.right.z);
-                glUniform3f(p.cameraUp, pass.up.x, pass.up.y, pass.up.z);
-            }
         }
         if (&m != lastMaterial || b.texture != lastTexture || !(b.color == lastColor) || b.emission != lastEmission) {
             ApplyMaterial(p, m, b, b.kind == BatchKind::Sprites);
@@ -602,6 +598,11 @@ void GlBackend::DrawBatches(const RenderFrame& f, const CameraPass& pass, uint32
             lastEmission = b.emission;
         }
         if (b.kind == BatchKind::Particles) {
+            // Flat quads span the world's z (screen right in the game's view) and x.
+            const Vector3 right = b.flat ? Vector3Forward : pass.right;
+            const Vector3 up = b.flat ? Vector3(1, 0, 0) : pass.up;
+            glUniform3f(p.cameraRight, right.x, right.y, right.z);
+            glUniform3f(p.cameraUp, up.x, up.y, up.z);
             glUniform4f(p.uvRect, b.uvRect.x, b.uvRect.y, b.uvRect.z, b.uvRect.w);
             glBindVertexArray(particleVao);
             glBindBuffer(GL_ARRAY_BUFFER, particleVbo);

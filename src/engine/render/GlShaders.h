@@ -107,7 +107,7 @@ void main() {
 inline constexpr const char* kParticleVertex = BF_FRAME_BLOCK R"(
 layout(location = 0) in vec4 aCenterSize;  // world position, side length
 layout(location = 1) in vec4 aColor;
-uniform vec3 uCameraRight;
+uniform vec3 uCameraRight;  // the quad's axes: the camera's, or the ground's for flat quads
 uniform vec3 uCameraUp;
 uniform vec4 uUvRect;  // min, max
 out vec4 vColor;

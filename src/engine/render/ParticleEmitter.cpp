@@ -199,6 +199,7 @@ void ParticleEmitter::Describe(TypeBuilder<ParticleEmitter>& t) {
         .Field("gravity", &ParticleEmitter::gravity)
         .Field("drag", &ParticleEmitter::drag)
         .Field("space", &ParticleEmitter::space)
+        .Field("facing", &ParticleEmitter::facing)
         .Field("sprite", &ParticleEmitter::sprite)
         .Field("additive", &ParticleEmitter::additive)
         .Method("Play", &ParticleEmitter::Play)

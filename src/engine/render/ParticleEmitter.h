@@ -27,6 +27,9 @@ template <class T>
 class TypeBuilder;
 
 enum class ParticleSpace { World, Local };
+// Camera: quads turned to the camera (droplets, sparks, glitter). Ground: lying flat on the
+// world's horizontal plane (a blood mark, a ring on the floor).
+enum class ParticleFacing { Camera, Ground };
 
 struct ParticleBurst {
     float time = 0;  // seconds into the cycle
@@ -61,6 +64,7 @@ public:
     Vector3 gravity{0, 0, 0};           // metres per second squared, world
     float drag = 0;                     // share of the velocity lost per second (exponential)
     ParticleSpace space = ParticleSpace::World;  // Local: particles move with the emitter
+    ParticleFacing facing = ParticleFacing::Camera;
     std::shared_ptr<const Sprite> sprite;        // null: the material's texture, else squares
     bool additive = false;              // without a material: light adds up (sparks, glitter)
 

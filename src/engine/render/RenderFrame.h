@@ -25,6 +25,7 @@ struct DrawBatch {
     Color color = Color::white;        // the renderers' colour: their override or the material's
     float emission = 0;
     Vector4 uvRect{0, 0, 1, 1};        // particles: the sprite's texture rectangle (min, max)
+    bool flat = false;                 // particles: lying on the ground instead of facing the camera
     uint32_t first = 0;  // first instance matrix, bone matrix, sprite quad or particle
     uint32_t count = 0;  // instances, bones, quads or particles
 };

@@ -140,6 +140,7 @@ void RegisterRenderTypes(TypeRegistry& r) {
 
     r.Value<ColorGradient>("ColorGradient", &ColorGradient::FromJson);
     r.Enum<ParticleSpace>("ParticleSpace", {{"World", ParticleSpace::World}, {"Local", ParticleSpace::Local}});
+    r.Enum<ParticleFacing>("ParticleFacing", {{"Camera", ParticleFacing::Camera}, {"Ground", ParticleFacing::Ground}});
     r.Struct<ParticleBurst>("ParticleBurst").Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count);
     r.Component<ParticleEmitter, Renderer>("ParticleEmitter");
 

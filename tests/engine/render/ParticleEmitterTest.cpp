@@ -244,13 +244,29 @@ TEST(ParticlesOffscreen, DrawnInOneCallAsSoftRedDroplets) {
     world.Step();
     EXPECT_EQ(render->Stats().drawCalls, 1);
     EXPECT_EQ(render->Stats().instances, 30);
-    std::vector<Color32> pixels;
-    int w = 0, h = 0;
-    ASSERT_TRUE(render->ReadPixels(pixels, w, h));
-    int red = 0;
-    for (const Color32& p : pixels)
-        if (p.r > 100 && p.g < 20 && p.b < 20) ++red;
-    EXPECT_GT(red, 200);
+    auto redPixels = [&] {
+        std::vector<Color32> pixels;
+        int w = 0, h = 0;
+        EXPECT_TRUE(render->ReadPixels(pixels, w, h));
+        int red = 0;
+        for (const Color32& p : pixels)
+            if (p.r > 100 && p.g < 20 && p.b < 20) ++red;
+        return red;
+    };
+    EXPECT_GT(redPixels(), 200);
+
+    // Lying flat at the camera's height they are seen edge on: almost nothing shows.
+    e.facing = ParticleFacing::Ground;
+    e.radius = 0;
+    e.Clear();
+    e.Play();
+    world.Step();
+    EXPECT_LT(redPixels(), 20);
+    // Seen from above they are whole squares again.
+    Camera::Main()->GetTransform().SetPosition({0, 4, 0});
+    Camera::Main()->GetTransform().SetRotation(LookRotation(Vector3Down, Vector3Forward));
+    world.Step();
+    EXPECT_GT(redPixels(), 100);
 }
 
 }  // namespace
