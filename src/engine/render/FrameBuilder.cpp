@@ -121,7 +121,15 @@ void EmitOpaque(std::span<const Item> items, RenderFrame& f) {
 
 // Items sorted far to near: meshes one at a time (each blends over what lies behind it), runs
 // of sprites sharing a texture and material in one batch.
-void EmitTransparent(std::span<const Item> items, const Quaternion& cameraRotation, RenderFrame& f) {
+// Blended particles of one emitter, far to near along the camera's view, so the near ones cover
+// the far ones. Added light needs no order.
+void SortParticles(std::span<ParticleInstance> particles, const Vector3& eye, const Vector3& forward) {
+    std::sort(particles.begin(), particles.end(), [&](const ParticleInstance& a, const ParticleInstance& b) {
+        return glm::dot(a.position - eye, forward) > glm::dot(b.position - eye, forward);
+    });
+}
+
+void EmitTransparent(std::span<const Item> items, const Quaternion& cameraRotation, const Vector3& eye, RenderFrame& f) {
     for (size_t i = 0; i < items.size();) {
         const Item& head = items[i];
         DrawBatch b = BatchFor(head);
@@ -132,6 +140,8 @@ void EmitTransparent(std::span<const Item> items, const Quaternion& cameraRotati
             b.first = static_cast<uint32_t>(f.particles.size());
             b.count = static_cast<uint32_t>(live.size());
             f.particles.insert(f.particles.end(), live.begin(), live.end());
+            if (head.material->blend != BlendMode::Additive)
+                SortParticles(std::span(f.particles).subspan(b.first), eye, cameraRotation * Vector3Forward);
             if (e->sprite) b.uvRect = Vector4(e->sprite->UvMin(), e->sprite->UvMax());
             b.flat = e->facing == ParticleFacing::Ground;
             f.batches.push_back(b);
@@ -301,7 +311,7 @@ void FrameBuilder::Build(RenderWorld* world, const Settings& settings, RenderFra
         pass.opaqueBegin = static_cast<uint32_t>(f.batches.size());
         EmitOpaque(all.first(opaqueCount), f);
         pass.opaqueEnd = pass.transparentBegin = static_cast<uint32_t>(f.batches.size());
-        EmitTransparent(all.subspan(opaqueCount), ct.Rotation(), f);
+        EmitTransparent(all.subspan(opaqueCount), ct.Rotation(), pass.position, f);
         pass.transparentEnd = static_cast<uint32_t>(f.batches.size());
         f.cameras.push_back(pass);
     }

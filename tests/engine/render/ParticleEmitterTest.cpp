@@ -6,7 +6,9 @@
 #include "engine/data/Instantiate.h"
 #include "engine/data/Template.h"
 #include "engine/data/TypeRegistry.h"
+#include "engine/render/FrameBuilder.h"
 #include "engine/render/ParticleEmitter.h"
+#include "engine/render/RenderWorld.h"
 #include "engine/setup/EngineSetup.h"
 
 namespace bf {
@@ -223,6 +225,25 @@ TEST_F(Particles, BadGradientIsALoadErrorWithItsPlace) {
     EXPECT_NE(error.find("bad.template.json"), std::string::npos) << error;
     EXPECT_NE(error.find("colorOverLife"), std::string::npos) << error;
     EXPECT_NE(error.find("[1]"), std::string::npos) << error;
+}
+
+TEST_F(Particles, BlendedParticlesAreListedFarToNearAddedOnesAsTheyAre) {
+    test::AddGameCamera(world, {10, 1, 0});  // looking along -x
+    ParticleEmitter& e = AddEmitter({0, 1, 0});
+    e.bursts = {{0, 20}};
+    e.maxParticles = 20;
+    e.lifetime = {5, 5};
+    e.startSpeed = {0, 0};
+    e.radius = 3;
+    world.Step();
+    RenderFrame frame;
+    FrameBuilder::Build(&RenderWorld::Of(world.GetScene()), FrameBuilder::Settings{}, frame);
+    ASSERT_EQ(frame.particles.size(), 20u);
+    for (size_t i = 1; i < frame.particles.size(); ++i) EXPECT_GE(frame.particles[i].position.x, frame.particles[i - 1].position.x);  // far (low x) first
+
+    e.additive = true;
+    FrameBuilder::Build(&RenderWorld::Of(world.GetScene()), FrameBuilder::Settings{}, frame);
+    for (size_t i = 0; i < frame.particles.size(); ++i) EXPECT_EQ(frame.particles[i].position, e.Instances()[i].position);
 }
 
 // One emitter is one draw call, its particles drawn as camera-facing quads.
