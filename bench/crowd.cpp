@@ -1,6 +1,7 @@
 // A full headless frame of a walking crowd, the workload fixed so that it compares with other
 // engines: N humanoids of the generated rig (19 bones), each playing a looping walk and carrying
-// 12 kinematic capsule limb bodies (radius 0.08) that follow its bones; each walks along x = 0
+// 12 kinematic capsule limb bodies (radius 0.08) that follow its bones, declared as data
+// (templates/sandbox/limbed_zombie); each walks along x = 0
 // towards z = 20 at 1.2 m/s, turning to face it; character i starts at
 // z = -30 + (i mod 20) * 3 + U[0, 1]; a static ground box; physics at 50 Hz, frames of 1/60 s.
 // The characters converge, as zombies do around the player.
@@ -10,17 +11,18 @@
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/Model.h"
-#include "engine/animation/ModelInstance.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/data/Assets.h"
+#include "engine/data/Instantiate.h"
+#include "engine/data/Template.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/physics/LimbRig.h"
 #include "engine/setup/EngineSetup.h"
 #include "game/GameTypes.h"
-#include "game/sandbox/LimbRig.h"
 
 namespace {
 
@@ -38,25 +40,24 @@ struct CrowdWalker : Behaviour {
     }
 };
 
-void BuildCrowd(Scene& scene, int count) {
-    const Model* model = Assets::Load<Model>("@models/zombie");
+bool BuildCrowd(Scene& scene, int count) {
+    const Template* limbed = Assets::Load<Template>("@templates/sandbox/limbed_zombie");
     const AnimatorController* walk = Assets::Load<AnimatorController>("@animators/crowd_walk");
+    if (!limbed || !walk) return false;
     SceneObject& ground = scene.CreateObject("Ground");
     ground.SetLayer(LayerMask::NameToLayer("Ground"));
     auto& box = ground.AddComponent<BoxCollider>();
     box.SetSize({40, 1, 120});
     box.SetCenter({0, -0.5f, 0});
     for (int i = 0; i < count; ++i) {
-        SceneObject& o = scene.BeginConstruction("walker");
-        o.GetTransform().SetPosition({0, 0, -30.0f + float(i % 20) * 3.0f + Random::Range(0.0f, 1.0f)});
-        auto* instance = static_cast<ModelInstance*>(o.AddComponent(TypeOf<ModelInstance>()));
-        instance->model = model;
-        auto* animator = static_cast<Animator*>(o.AddComponent(TypeOf<Animator>()));
+        const Vector3 start(0, 0, -30.0f + float(i % 20) * 3.0f + Random::Range(0.0f, 1.0f));
+        SceneObject* o = Instantiate(*limbed, scene, start, Quaternion(1, 0, 0, 0));
+        if (!o || !o->GetComponent<LimbRig>() || o->GetComponent<LimbRig>()->LimbCount() != 12) return false;
+        auto* animator = static_cast<Animator*>(o->AddComponent(TypeOf<Animator>()));
         animator->controller = walk;
-        o.AddComponent(TypeOf<LimbRig>());
-        o.AddComponent<CrowdWalker>();
-        scene.EndConstruction(o);
+        o->AddComponent<CrowdWalker>();
     }
+    return true;
 }
 
 void BM_CrowdFrame(benchmark::State& state) {
@@ -66,7 +67,11 @@ void BM_CrowdFrame(benchmark::State& state) {
     RegisterGameTypes(TypeRegistry::Get());
     Engine engine;
     InstallEngineSystems(engine, EngineSetup{});
-    BuildCrowd(engine.NewEmptyScene("Crowd"), count);
+    if (!BuildCrowd(engine.NewEmptyScene("Crowd"), count)) {
+        state.SkipWithError("the crowd could not be built: run from the repository (or set BF_ASSETS) in a build with "
+                            "its generated models");
+        return;
+    }
     for (int i = 0; i < 120; ++i) engine.Frame(1.0f / 60.0f);  // warm up
     const long before = bench::Allocations();
     long frames = 0;

@@ -12,7 +12,7 @@
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/RenderSystem.h"
 #include "game/GameTypes.h"
-#include "game/sandbox/LimbRig.h"
+#include "engine/physics/LimbRig.h"
 #include "game/sandbox/SandboxRagdoll.h"
 
 namespace bf {
@@ -46,7 +46,7 @@ TEST(SandboxPictures, WalkingRagdollAndCanvas) {
 
     auto* zombie = FindFirst<SandboxRagdoll>();
     ASSERT_NE(zombie, nullptr);
-    const Vector3 chest = zombie->GetComponent<LimbRig>()->Limb(2)->GetTransform().Position();
+    const Vector3 chest = SandboxRagdoll::Chest(*zombie->GetComponent<LimbRig>())->GetTransform().Position();
     Input::SetMousePresent(true);
     Input::InjectMouseMove(Vector2(Camera::Main()->WorldToScreenPoint(chest)));
     Input::InjectMouseButton(0, true);

@@ -10,7 +10,7 @@
 #include "engine/render/Camera.h"
 #include "game/GameTypes.h"
 #include "game/core/PoolManager.h"
-#include "game/sandbox/LimbRig.h"
+#include "engine/physics/LimbRig.h"
 #include "game/sandbox/SandboxRagdoll.h"
 #include "game/sandbox/SandboxSpawner.h"
 
@@ -19,7 +19,7 @@ namespace {
 
 // Clicks, or taps with a finger, the zombie's chest where the main camera sees it.
 void TapZombie(test::World& world, SandboxRagdoll& zombie, bool finger) {
-    RigidBody* chest = zombie.GetComponent<LimbRig>()->Limb(2);
+    Limb* chest = SandboxRagdoll::Chest(*zombie.GetComponent<LimbRig>());
     ASSERT_NE(chest, nullptr);
     const Vector3 screen = Camera::Main()->WorldToScreenPoint(chest->GetTransform().TransformPoint({0, 0.12f, 0}));
     Input::SetMousePresent(!finger);
@@ -48,17 +48,17 @@ TEST(Sandbox, TenSecondsOfPlay) {
     auto* zombie = FindFirst<SandboxRagdoll>();
     auto* spawner = FindFirst<SandboxSpawner>();
     ASSERT_TRUE(zombie && spawner);
-    ASSERT_EQ(zombie->GetComponent<LimbRig>()->LimbCount(), LimbRig::kLimbCount);
+    ASSERT_EQ(zombie->GetComponent<LimbRig>()->LimbCount(), 12);
 
     world.Step(90);  // the curtain has opened
-    const float standingHips = zombie->GetComponent<LimbRig>()->Hips()->Position().y;
+    const float standingHips = zombie->GetComponent<LimbRig>()->Root()->GetTransform().Position().y;
     TapZombie(world, *zombie, false);
     EXPECT_EQ(zombie->Falls(), 1);
     world.Step(240);  // lies three seconds, then gets up
     EXPECT_EQ(zombie->Rises(), 1);
     EXPECT_LT(zombie->LowestHips(), standingHips * 0.5f);
     world.Step(120);
-    EXPECT_GT(zombie->GetComponent<LimbRig>()->Hips()->Position().y, standingHips * 0.6f);
+    EXPECT_GT(zombie->GetComponent<LimbRig>()->Root()->GetTransform().Position().y, standingHips * 0.6f);
     TapZombie(world, *zombie, true);
     world.Step(176);
     EXPECT_EQ(zombie->Falls(), 2);

@@ -15,7 +15,7 @@ bool ModelInstance::HasNodes() const {
     return false;
 }
 
-void ModelInstance::BuildNodes() {
+void ModelInstance::BuildParts() {
     if (built || !model || HasNodes()) return;
     built = true;
     BuildModelNodes(*model, Owner().GetScene(), Owner());
@@ -24,7 +24,7 @@ void ModelInstance::BuildNodes() {
 void ModelInstance::OnCreate() {
     if (built || !model || HasNodes()) return;
     const size_t before = GetTransform().Children().size();
-    BuildNodes();
+    BuildParts();
     const std::vector<Transform*>& children = GetTransform().Children();
     std::vector<SceneObject*> added;
     for (size_t i = before; i < children.size(); ++i) added.push_back(&children[i]->Owner());

@@ -5,7 +5,7 @@
 // data, the nodes exist before any hook runs and the file can address them (see SceneBuilder.h);
 // added in code, they are built in OnCreate. Put an Animator after it on the same object.
 #include "engine/core/Behaviour.h"
-#include "engine/data/NodeSource.h"
+#include "engine/data/BuildsParts.h"
 
 namespace bf {
 
@@ -13,11 +13,11 @@ class Model;
 template <class T>
 class TypeBuilder;
 
-class ModelInstance : public Behaviour, public INodeSource {
+class ModelInstance : public Behaviour, public IBuildsParts {
 public:
     const Model* model = nullptr;
 
-    void BuildNodes() override;
+    void BuildParts() override;
     void OnCreate() override;
     static void Describe(TypeBuilder<ModelInstance>& t);
 

@@ -5,7 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/data/Assets.h"
 #include "engine/data/FieldCodec.h"
-#include "engine/data/NodeSource.h"
+#include "engine/data/BuildsParts.h"
 #include "engine/data/ProjectSettings.h"
 #include "engine/data/Template.h"
 #include "engine/data/TypeRegistry.h"
@@ -255,15 +255,15 @@ void SceneBuilder::AddComponents(const nlohmann::json& list, SceneObject& o, Fil
                 continue;
             }
             c = type->info->create(o);
-        } else if (dynamic_cast<INodeSource*>(c)) {
+        } else if (dynamic_cast<IBuildsParts*>(c)) {
             ReadContext::Scope key(ctx, "type");
-            ctx.Error("a template instance keeps the " + type->name + " of its template; its nodes are built already");
+            ctx.Error("a template instance keeps the " + type->name + " of its template; its parts are built already");
             continue;
         }
-        if (auto* source = dynamic_cast<INodeSource*>(c)) {
-            // Read now: the nodes it builds must be there for "nodes" and for references.
+        if (auto* builds = dynamic_cast<IBuildsParts*>(c)) {
+            // Read now: what it builds must be there for "nodes" and for references.
             registry.ReadFields(*type, type->fromComponent(c), entry, ctx, {"type"});
-            source->BuildNodes();
+            builds->BuildParts();
             continue;
         }
         pending.push_back(PendingFields{&ctx, ctx.PathParts(), &entry, c, type});

@@ -4,6 +4,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/ConeTwistJoint.h"
+#include "engine/physics/Limb.h"
+#include "engine/physics/LimbRig.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 
@@ -46,6 +48,16 @@ void RegisterPhysicsTypes(TypeRegistry& r) {
         .Field("swingLimit2", &ConeTwistJoint::swingLimit2)
         .Field("twistLimit", &ConeTwistJoint::twistLimit)
         .Method("Rebuild", &ConeTwistJoint::Rebuild);
+
+    r.Enum<LimbPart>("LimbPart", {{"Torso", LimbPart::Torso},
+                                  {"Head", LimbPart::Head},
+                                  {"LeftArm", LimbPart::LeftArm},
+                                  {"RightArm", LimbPart::RightArm},
+                                  {"LeftLeg", LimbPart::LeftLeg},
+                                  {"RightLeg", LimbPart::RightLeg}});
+    r.Enum<LimbShape>("LimbShape", {{"Capsule", LimbShape::Capsule}, {"Sphere", LimbShape::Sphere}, {"Box", LimbShape::Box}});
+    r.Component<Limb>("Limb");
+    r.Component<LimbRig>("LimbRig").Method("SetSimulated", &LimbRig::SetSimulated);
 }
 
 }  // namespace bf

@@ -8,16 +8,24 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/LimbRig.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/PointerRouter.h"
 #include "game/core/PoolManager.h"
-#include "game/sandbox/LimbRig.h"
 #include "game/sandbox/SandboxWalker.h"
 
 namespace bf {
+
+Limb* SandboxRagdoll::Chest(const LimbRig& r) {
+    // The torso limb nearest the head: pushed there, the body folds as a hit body does.
+    Limb* chest = nullptr;
+    for (Limb* limb : r.Limbs())
+        if (limb->part == LimbPart::Torso && limb->Body()) chest = limb;
+    return chest;
+}
 
 void SandboxRagdoll::OnStart() {
     rig = GetComponent<LimbRig>();
@@ -28,17 +36,18 @@ void SandboxRagdoll::OnStart() {
 void SandboxRagdoll::Update() {
     LimbRig* r = rig.Get();
     if (!r) return;
-    if (Transform* hips = r->Hips()) lowestHips = std::min(lowestHips, hips->Position().y);
+    Limb* hips = r->Root();
+    if (hips) lowestHips = std::min(lowestHips, hips->GetTransform().Position().y);
     if (down) {
         if (Time::time - downSince >= lieTime) Rise();
         return;
     }
     const PointerState pointer = Input::Pointer();
     Camera* camera = Camera::Main();
-    if (!pointer.pressedThisFrame || !camera || PointerRouter::IsPointerOverUi()) return;
+    if (!hips || !pointer.pressedThisFrame || !camera || PointerRouter::IsPointerOverUi()) return;
     const Ray ray = camera->ScreenPointToRay(pointer.position);
     RaycastHit hit;
-    if (!Physics::Raycast(ray.origin, ray.direction, hit, 200, LayerMask::GetMask({r->layer}), QueryTriggers::Ignore))
+    if (!Physics::Raycast(ray.origin, ray.direction, hit, 200, LayerMask::Of(hips->Owner().Layer()), QueryTriggers::Ignore))
         return;
     if (!hit.collider || !hit.collider->GetTransform().IsChildOf(GetTransform())) return;
     if (hitEffect) PoolManager::Create(hitEffect, hit.point);
@@ -54,13 +63,14 @@ void SandboxRagdoll::Fall(const Vector3& direction) {
     if (Animator* a = animator.Get()) a->SetEnabled(false);
     if (Behaviour* w = walker.Get()) w->SetEnabled(false);
     r->SetSimulated(true);
-    if (RigidBody* chest = r->Limb(2)) chest->ApplyForce(Normalized(direction) * pushImpulse, ForceMode::Impulse);
+    if (Limb* chest = Chest(*r)) chest->Body()->ApplyForce(Normalized(direction) * pushImpulse, ForceMode::Impulse);
 }
 
 void SandboxRagdoll::Rise() {
     LimbRig* r = rig.Get();
-    Transform* hips = r ? r->Hips() : nullptr;
-    if (!hips) return;
+    Limb* hipsLimb = r ? r->Root() : nullptr;
+    if (!hipsLimb) return;
+    Transform* hips = &hipsLimb->GetTransform();
     // Lying on the back the hips' front faces up.
     const bool onBack = hips->Forward().y > 0;
     const Vector3 fallen = hips->Position();

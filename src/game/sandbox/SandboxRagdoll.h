@@ -8,6 +8,7 @@
 namespace bf {
 
 class Animator;
+class Limb;
 class LimbRig;
 class Template;
 template <class T>
@@ -30,6 +31,8 @@ public:
     float LowestHips() const { return lowestHips; }
 
     static void Describe(TypeBuilder<SandboxRagdoll>& t);
+    // The limb a tap pushes.
+    static Limb* Chest(const LimbRig& rig);
 
 private:
     void Rise();

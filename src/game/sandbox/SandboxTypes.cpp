@@ -1,6 +1,5 @@
 #include "engine/data/TypeRegistry.h"
 #include "game/GameTypes.h"
-#include "game/sandbox/LimbRig.h"
 #include "game/sandbox/SandboxBar.h"
 #include "game/sandbox/SandboxFlyer.h"
 #include "game/sandbox/SandboxProgress.h"
@@ -11,7 +10,6 @@
 namespace bf {
 
 void RegisterSandboxTypes(TypeRegistry& r) {
-    r.Component<LimbRig>("LimbRig");
     r.Component<SandboxRagdoll>("SandboxRagdoll");
     r.Component<SandboxWalker>("SandboxWalker");
     r.Component<SandboxSpawner>("SandboxSpawner");

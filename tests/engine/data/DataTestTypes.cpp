@@ -60,7 +60,7 @@ void TestWalker::Describe(TypeBuilder<TestWalker>& t) {
         .Method("Explode", &TestWalker::Explode);
 }
 
-void TestSkeleton::BuildNodes() {
+void TestSkeleton::BuildParts() {
     ++builds;
     for (const std::string& path : bones) {
         const size_t slash = path.rfind('/');

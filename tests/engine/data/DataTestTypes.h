@@ -9,7 +9,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/data/ActionList.h"
-#include "engine/data/NodeSource.h"
+#include "engine/data/BuildsParts.h"
 #include "engine/data/Template.h"
 #include "engine/data/TypeRegistry.h"
 
@@ -116,11 +116,11 @@ private:
 
 // Builds a node for each path in `bones` as a model instance builds its bones: under
 // construction, before the file's "nodes" and references are read.
-class TestSkeleton : public Behaviour, public INodeSource {
+class TestSkeleton : public Behaviour, public IBuildsParts {
 public:
     std::vector<std::string> bones;  // "Hips", "Hips/Spine", ...
     int builds = 0;
-    void BuildNodes() override;
+    void BuildParts() override;
     static void Describe(TypeBuilder<TestSkeleton>& t) { t.Field("bones", &TestSkeleton::bones); }
 };
 

@@ -7,10 +7,10 @@
 #include "../core/GameWorld.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
-#include "engine/animation/Model.h"
-#include "engine/animation/ModelInstance.h"
 #include "engine/core/SceneObject.h"
 #include "engine/data/Assets.h"
+#include "engine/data/SceneBuilder.h"
+#include "engine/data/Template.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/LayerMask.h"
@@ -18,7 +18,6 @@
 #include "game/player/DamageZone.h"
 #include "game/player/IDamageable.h"
 #include "game/player/PlayerWall.h"
-#include "game/sandbox/LimbRig.h"
 #include "game/zombies/Enemy.h"
 #include "game/zombies/RagdollHelper.h"
 #include "game/zombies/ZombieSoundController.h"
@@ -74,18 +73,17 @@ struct ZombieOptions {
     float distantToAttack = 1;
 };
 
-// A full zombie: model, animator, limb rig, body, ragdoll, voice, reach and player wall.
+// A full zombie: model and limb rig (the sandbox's template), animator, body, ragdoll, voice,
+// reach and player wall, every hook run once the whole tree is built.
 inline Enemy& BuildZombie(World& world, const ZombieOptions& o = {}) {
     Scene& scene = world.GetScene();
-    SceneObject& z = scene.BeginConstruction("zombie");
-    z.SetLayer(LayerMask::NameToLayer("Zombie"));
+    SceneBuilder builder(scene);
+    SceneObject& z = *builder.AddTemplate(*Assets::Load<Template>("@templates/sandbox/limbed_zombie"), nullptr);
+    z.SetName("zombie");
     z.GetTransform().SetPosition(o.position);
     z.GetTransform().SetRotation(Euler(0, 180, 0));
-    auto* model = static_cast<ModelInstance*>(z.AddComponent(TypeOf<ModelInstance>()));
-    model->model = Assets::Load<Model>("@models/zombie");
     auto* animator = static_cast<Animator*>(z.AddComponent(TypeOf<Animator>()));
     animator->controller = Assets::Load<AnimatorController>("@animators/zombie");
-    z.AddComponent(TypeOf<LimbRig>());
     z.AddComponent<RagdollHelper>();
     z.AddComponent<ZombieSoundController>();
     SceneObject& reach = scene.BeginConstruction("reach", &z.GetTransform());
@@ -99,7 +97,7 @@ inline Enemy& BuildZombie(World& world, const ZombieOptions& o = {}) {
     enemy.startPhase = o.startPhase;
     enemy._distantToAttack = o.distantToAttack;
     enemy.meatProbability = 0;
-    scene.EndConstruction(z);
+    builder.Finish();
     return enemy;
 }
 
