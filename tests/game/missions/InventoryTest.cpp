@@ -111,6 +111,19 @@ TEST(Inventory, KeptAcrossScenesAndALaterCopyRemovesItselfAndWritesNothing) {
     EXPECT_FALSE(SettingsStore::HasKey("itemprogress5"));
 }
 
+TEST(Inventory, LivesThroughSceneLoadsWhileTheBarSavesAndReloads) {
+    FiveItems f;
+    Inventory& inv = f.MakeInventory(f.All());
+    inv.AddProgress(&f.e, 0.3f);
+    f.MakeXp().AddXp(12);  // worth three times with C's DoubleXp twice
+    ASSERT_TRUE(f.world.GetEngine().LoadSceneNow("Empty"));
+    EXPECT_EQ(Inventory::Instance(), &inv);
+    EXPECT_FLOAT_EQ(inv.GetProgress(&f.e), 0.5f);
+    EXPECT_FALSE(Xp::Instance);
+    EXPECT_EQ(SettingsStore::GetInt("xp"), 36);
+    EXPECT_EQ(f.MakeXp().Value(), 36);
+}
+
 TEST(Inventory, SavesAndLoadsProgressSlotsAndTheRecentUnlock) {
     FiveItems f;
     {
