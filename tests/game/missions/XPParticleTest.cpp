@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "MissionsWorld.h"
+#include "alloc/AllocationCounter.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/core/PoolManager.h"
@@ -76,6 +77,18 @@ TEST(XPParticle, CrystalsInFlightAfterCompletionAddNothing) {
     f.world.Step(300);
     for (const XPParticle* c : FindAll<XPParticle>(true)) EXPECT_FALSE(c->Owner().ActiveSelf());
     EXPECT_EQ(f.xp.Value(), 0);
+}
+
+// Crystals in flight and a drifting coin cost no heap allocation per frame.
+TEST(XPParticle, FlightAllocatesNothing) {
+    CrystalFixture f;
+    f.MakeArcher({0, 0, 30});
+    f.xp.timeToCollect = 5;
+    f.xp.SpawnXpCrystal({0, 1, 0}, 30);
+    f.world.Step(20);  // trails filled
+    test::CountAllocations count;
+    f.world.Step(60);
+    EXPECT_EQ(count.Count(), 0);
 }
 
 TEST(XpBubble, RisesGrowsFadesAndGoesBackToThePool) {

@@ -10,6 +10,7 @@
 #include "game/missions/GoalBase.h"
 #include "game/missions/XPParticle.h"
 #include "game/ui/EndScreen.h"
+#include "game/ui/UIAnimationHelper.h"
 
 namespace bf::test {
 namespace {
@@ -145,9 +146,11 @@ TEST(Xp, EndOfMissionDeclinesAllButTheBonusAndResurrectionTakesAgain) {
     GoalBase& goal = goalObject.AddComponent<GoalBase>();
     EndScreen& end = w.world.Create("End").AddComponent<EndScreen>();
     Xp& xp = w.MakeXp();
+    UIAnimationHelper& glide = xp.Owner().AddComponent<UIAnimationHelper>();
     w.world.Step();
     goal.MissionCompleted.Invoke();
     EXPECT_TRUE(xp.declineXp);
+    EXPECT_TRUE(glide.Showing());  // the bar moves to where the end screen shows it
     xp.AddXp(5);
     EXPECT_EQ(xp.Value(), 0);
     xp.SpawnXpCrystal({0, 1, 0}, 3);
@@ -156,6 +159,7 @@ TEST(Xp, EndOfMissionDeclinesAllButTheBonusAndResurrectionTakesAgain) {
     EXPECT_EQ(xp.Value(), 7);
     end.Resurrected.Invoke();
     EXPECT_FALSE(xp.declineXp);
+    EXPECT_FALSE(glide.Showing());
     xp.AddXp(1);
     EXPECT_EQ(xp.Value(), 8);
     goal.MissionFailed.Invoke();
