@@ -1,5 +1,5 @@
-// Writes the characters (skinned, with clips and a clip sidecar), the scenery meshes and the
-// armour pieces.
+// Writes the characters (skinned, with clips and a clip sidecar), the scenery meshes, the armour
+// pieces, the bows and the arrows.
 // Usage: bf_modelgen <sources folder> <output folder>
 #include "common/Error.h"
 #include "common/Json.h"
@@ -9,6 +9,7 @@
 #include "models/Look.h"
 #include "models/Scenery.h"
 #include "models/Skeleton.h"
+#include "models/Weapons.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -62,6 +63,16 @@ void Generate(const fs::path& sources, const fs::path& out) {
     for (const auto& piece : pieces.Value().items()) {
         ArmorPiece built = BuildArmor(pieces[piece.key().c_str()]);
         WriteStatic(out / "armor" / (piece.key() + ".gltf"), built.node, built.mesh);
+    }
+
+    JsonNode weapons = JsonNode::Load(sources / "weapons.json");
+    weapons.CheckKeys({"items"});
+    JsonNode weaponItems = weapons["items"];
+    weaponItems.ExpectObject();
+    fs::create_directories(out / "weapons");
+    for (const auto& item : weaponItems.Value().items()) {
+        SceneryItem built = BuildWeapon(weaponItems[item.key().c_str()]);
+        WriteStatic(out / "weapons" / (item.key() + ".gltf"), built.node, built.mesh);
     }
 }
 
