@@ -11,6 +11,7 @@
 #include "game/player/IKHelper.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerWall.h"
+#include "game/player/WeaponView.h"
 
 namespace bf {
 
@@ -26,6 +27,7 @@ void RegisterPlayerTypes(TypeRegistry& r) {
     r.Component<Arrow>("Arrow");
     r.Component<DamageZone>("DamageZone");
     r.Component<PlayerWall>("PlayerWall");
+    r.Component<WeaponView>("WeaponView");
 }
 
 }  // namespace bf
