@@ -7,7 +7,9 @@
 #include "engine/core/Time.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/render/PostProcessVolume.h"
+#include "game/missions/GoalBase.h"
 #include "game/missions/Inventory.h"
+#include "game/ui/EndScreen.h"
 #include "game/player/CameraBehaviour.h"
 
 namespace bf {
@@ -23,7 +25,27 @@ void Health::OnCreate() {
     }
 }
 
-void Health::OnStart() { FillUp(); }
+void Health::OnStart() {
+    if (GoalBase* goal = GoalBase::Instance.Get()) {
+        goal->MissionCompleted.Subscribe(this, &Health::OnMissionCompleted);
+        goal->MissionFailed.Subscribe(this, &Health::OnMissionFailed);
+    }
+    if (EndScreen* endScreen = EndScreen::Instance.Get()) endScreen->Resurrected.Subscribe(this, &Health::OnResurrected);
+    FillUp();
+}
+
+void Health::OnDestroy() {
+    if (GoalBase* goal = GoalBase::Instance.Get()) {
+        goal->MissionCompleted.Unsubscribe(this, &Health::OnMissionCompleted);
+        goal->MissionFailed.Unsubscribe(this, &Health::OnMissionFailed);
+    }
+    if (EndScreen* endScreen = EndScreen::Instance.Get()) endScreen->Resurrected.Unsubscribe(this, &Health::OnResurrected);
+}
+
+void Health::OnResurrected() {
+    missionFailed = false;
+    Heal(1);
+}
 
 void Health::FillUp() {
     if (Inventory* inventory = Inventory::Instance())
@@ -89,7 +111,7 @@ void Health::Update() {
     if (currentHealth > 0 && currentHealth < maxHealth) Heal(regenSpeed * Time::deltaTime);
     PostProcessVolume* volume = healthPP.Get();
     if (!volume) return;
-    const float base = InverseLerp(maxHealth * ppTresholdNormalized, 0, currentHealth);
+    const float base = missionFailed ? 1.0f : InverseLerp(maxHealth * ppTresholdNormalized, 0, currentHealth);
     volume->weight = base <= 0 ? 0.0f : Clamp01(base + std::sin(static_cast<float>(Time::time) * frequency) * amplitude);
 }
 

@@ -40,15 +40,20 @@ public:
 
     void OnCreate() override;
     void OnStart() override;
+    void OnDestroy() override;
     void Update() override;
 
     static void Describe(TypeBuilder<Health>& t);
 
 private:
     void FillUp();
+    void OnMissionCompleted() { stunTime = 1000000; }
+    void OnMissionFailed() { missionFailed = true; }
+    void OnResurrected();
     Coroutine HitRoutine();
     Coroutine StunWhileDisabled();
     bool stunCountdownRunning = false;
+    bool missionFailed = false;  // the goal failed and no resurrection followed yet
 };
 
 }  // namespace bf

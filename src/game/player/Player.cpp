@@ -18,7 +18,9 @@
 #include "game/player/CustomJoystick.h"
 #include "game/player/Health.h"
 #include "game/player/IKHelper.h"
+#include "game/missions/GoalBase.h"
 #include "game/missions/Inventory.h"
+#include "game/ui/EndScreen.h"
 #include "game/missions/Item.h"
 #include "game/ui/ScreenHelper.h"
 
@@ -70,15 +72,28 @@ void Player::OnCreate() {
     }
 }
 
+void Player::OnStart() {
+    if (EndScreen* endScreen = EndScreen::Instance.Get()) endScreen->Resurrected.Subscribe(this, &Player::OnHealed);
+    if (GoalBase* goal = GoalBase::Instance.Get()) {
+        goal->MissionCompleted.Subscribe(this, &Player::OnMissionCompleted);
+        goal->MissionFailed.Subscribe(this, &Player::OnMissionFailed);
+    }
+}
+
 void Player::OnDestroy() {
     if (Health* h = healthHelper.Get()) {
         h->Dead.Unsubscribe(this, &Player::OnDead);
         h->Damaged.Unsubscribe(this, &Player::OnDamaged);
     }
+    if (EndScreen* endScreen = EndScreen::Instance.Get()) endScreen->Resurrected.Unsubscribe(this, &Player::OnHealed);
+    if (GoalBase* goal = GoalBase::Instance.Get()) {
+        goal->MissionCompleted.Unsubscribe(this, &Player::OnMissionCompleted);
+        goal->MissionFailed.Unsubscribe(this, &Player::OnMissionFailed);
+    }
 }
 
-// The mission goal says when a mission is over; a scene without one never ends.
-bool Player::IsInvalid() const { return false; }
+// Won or failed: what the goal announced. A scene without a goal never ends.
+bool Player::IsInvalid() const { return missionCompleted || missionFailed; }
 
 void Player::Update() {
     Crosshair* crosshair = Crosshair::Instance();
@@ -245,6 +260,7 @@ void Player::OnDead() {
 }
 
 void Player::OnHealed() {
+    missionFailed = false;
     if (Animator* a = animator.Get()) a->SetTrigger("resurrection");
 }
 

@@ -60,6 +60,7 @@ public:
     void ResetRotationDelay() { currentRotationDelay = rotationDelay; }
 
     void OnCreate() override;
+    void OnStart() override;
     void Update() override;
     void OnDestroy() override;
 
@@ -75,6 +76,10 @@ private:
     void OnDamaged(float damageValue);
     void OnDead();
     void OnHealed();
+    void OnMissionCompleted() { missionCompleted = true; }
+    void OnMissionFailed() { missionFailed = true; }
+    bool missionCompleted = false;
+    bool missionFailed = false;  // until a resurrection
     void Turn(float f);
 };
 
