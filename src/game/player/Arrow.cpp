@@ -9,9 +9,12 @@
 #include "engine/physics/Contact.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/RigidBody.h"
+#include "game/core/ExtensionMethods.h"
+#include "game/core/PoolManager.h"
 #include "game/core/RendererObserver.h"
 #include "game/core/Sound.h"
 #include "game/missions/Inventory.h"
+#include "game/zombies/Enemy.h"
 
 namespace bf {
 
@@ -78,7 +81,77 @@ void Arrow::OnContact(const Contact& contact) {
     StopFlight(true);
 }
 
-void Arrow::OnTrigger(Collider&) {}
+bool Arrow::Ignores(const Collider& other) const {
+    for (const Ref<Enemy>& passed : ignoreEnemies) {
+        const Enemy* e = passed.Get();
+        if (!e) continue;
+        for (const Ref<Collider>& c : e->Colliders())
+            if (c.Get() == &other) return true;
+    }
+    return false;
+}
+
+bool Arrow::Ignores(const Enemy* enemy) const {
+    for (const Ref<Enemy>& passed : ignoreEnemies)
+        if (passed.Get() == enemy) return true;
+    return false;
+}
+
+void Arrow::OnTrigger(Collider& other) {
+    if (Ignores(other)) return;
+    if (!isDangerous || other.IsTrigger()) return;
+    Enemy* enemy = other.FindInParents<Enemy>();
+    if (!enemy) return;
+
+    Transform& t = GetTransform();
+    Collider* hitCollider = &other;
+    Vector3 hitPoint = other.Bounds().center;
+    Vector3 hitNormal = -t.Forward();
+    // Which body part the arrow meets: a ray along it from behind its origin, on the body parts only.
+    const Vector3 position = t.Position();
+    const Vector3 centre = centerOfMass ? centerOfMass->Position() : position;
+    const Ray ray{position + (position - centre), t.Forward()};
+    const int n = Physics::RaycastAll(ray, rayCastResults.data(), static_cast<int>(rayCastResults.size()), 1.0f,
+                                      layerMask, QueryTriggers::Ignore);
+    for (int i = 0; i < n; ++i) {
+        const RaycastHit& hit = rayCastResults[static_cast<size_t>(i)];
+        if (!hit.collider) continue;
+        Enemy* owner = hit.collider->FindInParents<Enemy>();
+        if (!owner || Ignores(owner)) continue;
+        hitCollider = hit.collider;
+        hitPoint = hit.point;
+        hitNormal = hit.normal;
+        break;
+    }
+
+    const Vector3 v = Velocity();
+    if (enemy->AddDamage(hitCollider, 5.0f * v)) {
+        if (meatHitSound && source) meatHitSound->Play(*source, PitchValue());
+        if (currentPerforatingCount >= 1) {
+            ignoreEnemies.emplace_back(enemy);
+            --currentPerforatingCount;
+            return;
+        }
+        // Stick: the centre of mass a little past the middle of the body part, and ride along with it.
+        const Vector3 comOffset = centerOfMass ? ExtensionMethods::LocalToWorld(t, centerOfMass->LocalPosition()) : Vector3Zero;
+        t.SetPosition(hitCollider->Bounds().center - comOffset + t.Forward() * penetrating);
+        isDangerous = false;
+        if (Collider* solid = collider.Get()) solid->SetEnabled(false);
+        t.SetParent(&hitCollider->GetTransform(), true);
+        if (RigidBody* body = rigidbody.Get()) body->SetKinematic(true);
+        return;
+    }
+    // Armor: sparks, and the arrow bounces back tumbling.
+    if (sparkParticle) PoolManager::Create(sparkParticle, hitPoint, LookRotation(hitNormal, Vector3Up));
+    RigidBody* body = rigidbody.Get();
+    if (body) body->SetUseGravity(true);
+    StopFlight(true);
+    if (body) {
+        const Vector3 at = centerOfMass ? centerOfMass->Position() : t.Position();
+        body->ApplyForceAt(-t.Forward() * 2.0f, at, ForceMode::VelocityChange);
+    }
+    if (armorHitSound && source) armorHitSound->Play(*source, PitchValue());
+}
 
 void Arrow::Describe(TypeBuilder<Arrow>& t) {
     t.Field("centerOfMass", &Arrow::centerOfMass)

@@ -62,6 +62,9 @@ private:
     // The launch speed's place between the minimum and maximum: the hit sounds' pitch.
     float PitchValue() const;
     void StopFlight(bool observe);
+    // A collider of a zombie this arrow passed through, or that zombie itself.
+    bool Ignores(const Collider& other) const;
+    bool Ignores(const Enemy* enemy) const;
 };
 
 }  // namespace bf

@@ -28,7 +28,6 @@ void Health::OnCreate() {
 void Health::OnStart() {
     if (GoalBase* goal = GoalBase::Instance.Get()) {
         goal->MissionCompleted.Subscribe(this, &Health::OnMissionCompleted);
-        goal->MissionFailed.Subscribe(this, &Health::OnMissionFailed);
     }
     if (EndScreen* endScreen = EndScreen::Instance.Get()) endScreen->Resurrected.Subscribe(this, &Health::OnResurrected);
     FillUp();
@@ -37,15 +36,11 @@ void Health::OnStart() {
 void Health::OnDestroy() {
     if (GoalBase* goal = GoalBase::Instance.Get()) {
         goal->MissionCompleted.Unsubscribe(this, &Health::OnMissionCompleted);
-        goal->MissionFailed.Unsubscribe(this, &Health::OnMissionFailed);
     }
     if (EndScreen* endScreen = EndScreen::Instance.Get()) endScreen->Resurrected.Unsubscribe(this, &Health::OnResurrected);
 }
 
-void Health::OnResurrected() {
-    missionFailed = false;
-    Heal(1);
-}
+void Health::OnResurrected() { Heal(1); }
 
 void Health::FillUp() {
     if (Inventory* inventory = Inventory::Instance())
@@ -111,7 +106,8 @@ void Health::Update() {
     if (currentHealth > 0 && currentHealth < maxHealth) Heal(regenSpeed * Time::deltaTime);
     PostProcessVolume* volume = healthPP.Get();
     if (!volume) return;
-    const float base = missionFailed ? 1.0f : InverseLerp(maxHealth * ppTresholdNormalized, 0, currentHealth);
+    const GoalBase* goal = GoalBase::Instance.Get();
+    const float base = goal && goal->IsFailed ? 1.0f : InverseLerp(maxHealth * ppTresholdNormalized, 0, currentHealth);
     volume->weight = base <= 0 ? 0.0f : Clamp01(base + std::sin(static_cast<float>(Time::time) * frequency) * amplitude);
 }
 

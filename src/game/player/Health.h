@@ -5,6 +5,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "game/player/IDamageable.h"
 
 namespace bf {
 
@@ -13,7 +14,7 @@ class PostProcessVolume;
 template <class T>
 class TypeBuilder;
 
-class Health : public Behaviour {
+class Health : public Behaviour, public IDamageable {
 public:
     float regenSpeed = 0.2f;            // health points per second
     float maxHealth = 5;                // health points before item effects
@@ -33,7 +34,7 @@ public:
     Event<> Dead;
     Event<float> Healed;
 
-    void AddDamage(float damageValue);
+    void AddDamage(float damageValue) override;
     void Heal(float value);
     bool Stunned() const { return stunTime > 0; }
     bool IsDead() const { return currentHealth <= 0; }
@@ -48,12 +49,10 @@ public:
 private:
     void FillUp();
     void OnMissionCompleted() { stunTime = 1000000; }
-    void OnMissionFailed() { missionFailed = true; }
     void OnResurrected();
     Coroutine HitRoutine();
     Coroutine StunWhileDisabled();
     bool stunCountdownRunning = false;
-    bool missionFailed = false;  // the goal failed and no resurrection followed yet
 };
 
 }  // namespace bf

@@ -21,6 +21,7 @@
 #include "game/missions/GoalBase.h"
 #include "game/missions/Inventory.h"
 #include "game/ui/EndScreen.h"
+#include "game/zombies/ZombieTarget.h"
 #include "game/missions/Item.h"
 #include "game/ui/ScreenHelper.h"
 
@@ -70,14 +71,18 @@ void Player::OnCreate() {
         h->Dead.Subscribe(this, &Player::OnDead);
         h->Damaged.Subscribe(this, &Player::OnDamaged);
     }
+    // Zombies may eat the archer only once he is dead.
+    if (ZombieTarget* target = GetComponent<ZombieTarget>()) {
+        target->Eatable = [self = Ref<Player>(this)] {
+            const Player* p = self.Get();
+            const Health* h = p ? p->healthHelper.Get() : nullptr;
+            return h && h->currentHealth <= 0;
+        };
+    }
 }
 
 void Player::OnStart() {
     if (EndScreen* endScreen = EndScreen::Instance.Get()) endScreen->Resurrected.Subscribe(this, &Player::OnHealed);
-    if (GoalBase* goal = GoalBase::Instance.Get()) {
-        goal->MissionCompleted.Subscribe(this, &Player::OnMissionCompleted);
-        goal->MissionFailed.Subscribe(this, &Player::OnMissionFailed);
-    }
 }
 
 void Player::OnDestroy() {
@@ -86,14 +91,13 @@ void Player::OnDestroy() {
         h->Damaged.Unsubscribe(this, &Player::OnDamaged);
     }
     if (EndScreen* endScreen = EndScreen::Instance.Get()) endScreen->Resurrected.Unsubscribe(this, &Player::OnHealed);
-    if (GoalBase* goal = GoalBase::Instance.Get()) {
-        goal->MissionCompleted.Unsubscribe(this, &Player::OnMissionCompleted);
-        goal->MissionFailed.Unsubscribe(this, &Player::OnMissionFailed);
-    }
 }
 
-// Won or failed: what the goal announced. A scene without a goal never ends.
-bool Player::IsInvalid() const { return missionCompleted || missionFailed; }
+// Won or failed. A scene without a goal never ends.
+bool Player::IsInvalid() const {
+    const GoalBase* goal = GoalBase::Instance.Get();
+    return goal && (goal->IsComplete() || goal->IsFailed);
+}
 
 void Player::Update() {
     Crosshair* crosshair = Crosshair::Instance();
@@ -260,7 +264,6 @@ void Player::OnDead() {
 }
 
 void Player::OnHealed() {
-    missionFailed = false;
     if (Animator* a = animator.Get()) a->SetTrigger("resurrection");
 }
 

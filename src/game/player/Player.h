@@ -76,10 +76,6 @@ private:
     void OnDamaged(float damageValue);
     void OnDead();
     void OnHealed();
-    void OnMissionCompleted() { missionCompleted = true; }
-    void OnMissionFailed() { missionFailed = true; }
-    bool missionCompleted = false;
-    bool missionFailed = false;  // until a resurrection
     void Turn(float f);
 };
 
