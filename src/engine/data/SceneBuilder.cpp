@@ -22,6 +22,7 @@ public:
     }
     bool AllowsObjects() const override { return true; }
     std::unordered_map<std::string, SceneObject*> ids;
+    bool sceneFile = false;
 };
 
 namespace {
@@ -83,6 +84,7 @@ int SceneBuilder::ErrorCount() const {
 
 void SceneBuilder::AddSceneFile(const nlohmann::json& document, const std::string& shownName) {
     FileContext& ctx = NewFile(shownName, false);
+    ctx.sceneFile = true;
     if (!document.is_object()) return ctx.Error(std::string("a scene is an object {\"objects\": [...]}, not ") +
                                                 document.type_name());
     for (auto it = document.begin(); it != document.end(); ++it)
@@ -131,6 +133,7 @@ SceneObject* SceneBuilder::BuildObject(const nlohmann::json& node, FileContext& 
     }
     SceneObject& o = scene.BeginConstruction(name, parent, TransformTypeIn(node));
     if (depth == 0) roots.push_back(&o);
+    if (sources && ctx.sceneFile) sources->push_back({&o, ctx.Path()});
     ApplySettings(node, o, ctx);
     if (auto list = node.find("components"); list != node.end()) AddComponents(*list, o, ctx, false);
     if (auto list = node.find("nodes"); list != node.end()) AddToNodes(*list, o, ctx, depth);
@@ -171,6 +174,7 @@ SceneObject* SceneBuilder::BuildInstance(const nlohmann::json& node, FileContext
         // AddTemplate counted it as a root of the build; inside a tree it is not one.
         roots.erase(std::remove(roots.begin(), roots.end(), o), roots.end());
     }
+    if (sources && ctx.sceneFile) sources->push_back({o, ctx.Path()});
     ApplySettings(node, *o, ctx);
     if (auto list = node.find("components"); list != node.end()) AddComponents(*list, *o, ctx, true);
     if (auto list = node.find("nodes"); list != node.end()) AddToNodes(*list, *o, ctx, depth);
@@ -266,6 +270,7 @@ void SceneBuilder::AddComponents(const nlohmann::json& list, SceneObject& o, Fil
             builds->BuildParts();
             continue;
         }
+        if (sources && ctx.sceneFile) sources->push_back({c, ctx.Path()});
         pending.push_back(PendingFields{&ctx, ctx.PathParts(), &entry, c, type});
     }
 }

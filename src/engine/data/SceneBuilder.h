@@ -31,6 +31,7 @@ class Template;
 class Transform;
 struct TypeRecord;
 class Component;
+class Object;
 
 class SceneBuilder {
 public:
@@ -47,6 +48,14 @@ public:
     void Finish();
 
     int ErrorCount() const;
+
+    // What each object and component built straight from a scene file's own nodes came from
+    // (the parts a template or a model adds have none): the scene writer's map back to the data.
+    struct Source {
+        Object* built;
+        std::string pointer;  // JSON pointer of its node: "/objects/2/components/0"
+    };
+    void RecordSources(std::vector<Source>* out) { sources = out; }
 
 private:
     class FileContext;
@@ -71,6 +80,7 @@ private:
     std::vector<PendingFields> pending;
     std::vector<SceneObject*> roots;
     std::vector<const Template*> templateStack;
+    std::vector<Source>* sources = nullptr;
 };
 
 }  // namespace bf
