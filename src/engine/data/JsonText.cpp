@@ -172,17 +172,30 @@ void JsonText::Emit(const OrderedJson& v, size_t lineIndent, size_t column, std:
     const size_t inner = lineIndent + 2;
     out += v.is_object() ? "{\n" : "[\n";
     bool first = true;
+    size_t at = 0;  // column on the current line
     for (auto it = v.begin(); it != v.end(); ++it) {
+        const bool scalar = !it.value().is_object() && !it.value().is_array();
+        const std::string key = v.is_object() ? OrderedJson(it.key()).dump() + ": " : std::string();
+        // Scalars of an object share a line while it fits: "name": "Pine", "layer": "Decoration".
+        const std::string text = scalar ? key + it.value().dump() : std::string();
+        if (!first && scalar && v.is_object() && at > inner && at + 2 + text.size() + 1 <= kWidth &&
+            std::prev(it).value().is_primitive()) {
+            out += ", " + text;
+            at += 2 + text.size();
+            continue;
+        }
         if (!first) out += ",\n";
         first = false;
         Pad(out, inner);
-        size_t at = inner;
-        if (v.is_object()) {
-            const std::string key = OrderedJson(it.key()).dump() + ": ";
-            out += key;
-            at += key.size();
+        out += key;
+        at = inner + key.size();
+        if (scalar) {
+            out += it.value().dump();
+            at += it.value().dump().size();
+        } else {
+            Emit(it.value(), inner, at, out);
+            at = 0;  // a container ends its line
         }
-        Emit(it.value(), inner, at, out);
     }
     out += '\n';
     Pad(out, lineIndent);

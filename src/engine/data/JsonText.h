@@ -23,7 +23,7 @@ public:
     // original text itself.
     std::string Write(const OrderedJson& value) const;
 
-    static constexpr size_t kWidth = 110;  // columns a one-line value may reach
+    static constexpr size_t kWidth = 120;  // columns a one-line value may reach
 
 private:
     struct Span {

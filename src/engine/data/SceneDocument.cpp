@@ -72,9 +72,9 @@ OrderedJson TransformNode(const Transform& t, bool full) {
     OrderedJson out = OrderedJson::object();
     const Vector3 p = t.LocalPosition(), s = t.LocalScale();
     const Quaternion q = t.LocalRotation();
-    if (full || !Near(p, Vector3(0))) out["position"] = Vector(p, 4);
+    if (full || !Near(p, Vector3(0))) out["position"] = Vector(p, 3);
     if (full || !QuatEquals(q, QuaternionIdentity)) out["rotation"] = Vector(ReadableEuler(q), 3);
-    if (full || !Near(s, Vector3(1))) out["scale"] = Vector(s, 4);
+    if (full || !Near(s, Vector3(1))) out["scale"] = Vector(s, 3);
     return out;
 }
 

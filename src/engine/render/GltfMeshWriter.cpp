@@ -38,6 +38,18 @@ int AddAccessor(tinygltf::Model& model, int view, int componentType, int type, s
     return static_cast<int>(model.accessors.size() - 1);
 }
 
+// Flat-shaded meshes (no vertex shared between faces) get the same normals back from their
+// triangles when they are read: leaving them out saves a third of the file.
+bool NormalsFollowFaces(const Mesh& mesh) {
+    Mesh faces;
+    faces.positions = mesh.positions;
+    faces.indices = mesh.indices;
+    faces.RecalculateNormals();
+    for (size_t i = 0; i < mesh.normals.size(); ++i)
+        if (!(glm::dot(faces.normals[i], mesh.normals[i]) > 0.99999f)) return false;
+    return true;
+}
+
 }  // namespace
 
 bool WriteGltfMesh(const Mesh& mesh, const std::filesystem::path& file, std::string& error) {
@@ -62,7 +74,7 @@ bool WriteGltfMesh(const Mesh& mesh, const std::filesystem::path& file, std::str
         model.accessors[size_t(acc)].maxValues = {hi.x, hi.y, hi.z};
         prim.attributes["POSITION"] = acc;
     }
-    if (mesh.normals.size() == n) {
+    if (mesh.normals.size() == n && !NormalsFollowFaces(mesh)) {
         const int view = AddView(model, mesh.normals.data(), n * sizeof(Vector3), TINYGLTF_TARGET_ARRAY_BUFFER);
         prim.attributes["NORMAL"] = AddAccessor(model, view, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, n);
     }

@@ -45,6 +45,18 @@ TEST(GltfMeshWriter, ACombinedMeshReadsBackWithItsVerticesAndColours) {
     EXPECT_EQ(std::filesystem::file_size(again), std::filesystem::file_size(file));
 }
 
+TEST(GltfMeshWriter, SmoothNormalsThatFacesWouldNotGiveAreKept) {
+    std::shared_ptr<Mesh> sphere = CreateSphere(0.5f, 8, 6);
+    for (Vector3& n : sphere->normals) n = Normalized(n + Vector3(0.3f, 0, 0));  // not what the faces say
+    TempDir dir;
+    std::string error;
+    ASSERT_TRUE(WriteGltfMesh(*sphere, dir.Path() / "sphere.gltf", error)) << error;
+    std::shared_ptr<Mesh> back = LoadGltfMesh(dir.Path() / "sphere.gltf", error);
+    ASSERT_NE(back, nullptr) << error;
+    ASSERT_EQ(back->normals.size(), sphere->normals.size());
+    for (size_t i = 0; i < back->normals.size(); ++i) EXPECT_NEAR(glm::dot(back->normals[i], sphere->normals[i]), 1, 1e-5f);
+}
+
 TEST(GltfMeshWriter, AnEmptyMeshOrAMissingFolderIsAnError) {
     TempDir dir;
     std::string error;
