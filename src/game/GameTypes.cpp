@@ -12,6 +12,7 @@ void RegisterGameTypes(TypeRegistry& registry) {
     RegisterMissionTypes(registry);
     RegisterSandboxTypes(registry);
     RegisterZombieTypes(registry);
+    RegisterSceneryTypes(registry);
 }
 
 }  // namespace bf

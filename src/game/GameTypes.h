@@ -13,5 +13,6 @@ void RegisterPlayerTypes(TypeRegistry& registry);
 void RegisterMissionTypes(TypeRegistry& registry);
 void RegisterSandboxTypes(TypeRegistry& registry);
 void RegisterZombieTypes(TypeRegistry& registry);
+void RegisterSceneryTypes(TypeRegistry& registry);
 
 }  // namespace bf
