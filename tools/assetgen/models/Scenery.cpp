@@ -135,6 +135,65 @@ void BuildBroadleaf(Context& c) {
     }
 }
 
+// A leaning, bare trunk that forks into crooked branches, each forking once more.
+void BuildDead(Context& c) {
+    c.source.CheckKeys({"node", "type", "seed", "colors", "height", "branches"});
+    float height = c.Number("height", 5.5);
+    int branches = c.Count("branches", 4, 1, 8);
+    glm::vec4 bark = c.Color("bark", "#6e6259"), dry = c.Color("dry", "#857868");
+    glm::vec3 lean(c.Jitter(0.25f), 0, c.Jitter(0.25f));
+    std::vector<Ring> rings;
+    const int stations = 4;
+    for (int i = 0; i <= stations; ++i) {
+        float f = float(i) / float(stations);
+        glm::vec3 centre = glm::vec3(0, -0.1f + f * height * 0.75f, 0) + lean * f * f * height * 0.3f;
+        float r = glm::mix(0.26f, 0.07f, f);
+        rings.push_back(MakeRing(centre, {0, 0, 1}, {1, 0, 0}, r, r * (1.0f + c.Jitter(0.1f)), 7, false));
+    }
+    c.builder.Loft(rings, bark, false, true);
+    glm::vec3 top = glm::vec3(0, -0.1f + height * 0.75f, 0) + lean * height * 0.3f;
+    for (int i = 0; i < branches; ++i) {
+        float a = 2 * kPi * (float(i) + c.Jitter(0.3f)) / float(branches);
+        float start = height * (0.35f + 0.4f * float(i) / float(branches));
+        glm::vec3 from = glm::vec3(0, start, 0) + lean * (start / height) * (start / height) * height * 0.3f;
+        float reach = height * (0.28f + 0.1f * float(c.rng.Uniform()));
+        glm::vec3 out(std::sin(a) * reach, reach * (0.55f + c.Jitter(0.2f)), std::cos(a) * reach);
+        glm::vec3 to = from + out;
+        float w = 0.11f * (1.0f - 0.4f * float(i) / float(branches));
+        AddBeam(c.builder, from, to, {w, w}, i % 2 ? bark : dry);
+        // One twig from the branch's end, bent further out and up.
+        glm::vec3 twig = to + glm::vec3(std::sin(a + 0.6f) * reach * 0.45f, reach * 0.35f, std::cos(a + 0.6f) * reach * 0.45f);
+        AddBeam(c.builder, to - out * 0.05f, twig, {w * 0.6f, w * 0.6f}, dry);
+    }
+    AddBeam(c.builder, top - glm::vec3(0, 0.2f, 0), top + glm::vec3(c.Jitter(0.3f), height * 0.25f, c.Jitter(0.3f)),
+            {0.06f, 0.06f}, dry);
+}
+
+// A low mound of leafy lumps, with a few darker ones underneath and optional berries.
+void BuildBush(Context& c) {
+    c.source.CheckKeys({"node", "type", "seed", "colors", "radius", "height", "lumps", "berries"});
+    float radius = c.Number("radius", 1.0), height = c.Number("height", 0.9);
+    int lumps = c.Count("lumps", 5, 1, 10);
+    int berries = c.Count("berries", 0, 0, 40);
+    glm::vec4 leaves = c.Color("leaves", "#4a7a30"), shadow = c.Color("shadow", "#33562a"), berry = c.Color("berry", "#a3262a");
+    std::vector<glm::vec3> tops;
+    for (int i = 0; i < lumps; ++i) {
+        float a = 2 * kPi * float(i) / float(lumps) + c.Jitter(0.3f);
+        float out = i == 0 ? 0 : radius * 0.5f;
+        float r = radius * (i == 0 ? 0.65f : 0.45f) * (1.0f + c.Jitter(0.15f));
+        glm::vec3 centre(std::sin(a) * out, height * (i == 0 ? 0.5f : 0.35f), std::cos(a) * out);
+        glm::vec4 shade = (i == 0 ? leaves : glm::mix(shadow, leaves, 0.5f + 0.5f * float(c.rng.Uniform())));
+        shade.a = 1;
+        AddLump(c, centre, glm::vec3(r, r * height / radius * 0.9f, r), 0.16f, -0.05f, shade);
+        tops.push_back(centre + glm::vec3(0, r * height / radius * 0.7f, 0));
+    }
+    for (int i = 0; i < berries; ++i) {
+        glm::vec3 at = tops[size_t(i) % tops.size()] +
+                       glm::vec3(c.Jitter(radius * 0.35f), c.Jitter(height * 0.1f), c.Jitter(radius * 0.35f));
+        AddEllipsoid(c.builder, at, glm::vec3(0.06f), 4, 3, berry);
+    }
+}
+
 void BuildRock(Context& c) {
     c.source.CheckKeys({"node", "type", "seed", "colors", "size", "roughness"});
     glm::vec3 size = c.source.Has("size") ? ReadVec3(c.source["size"]) : glm::vec3(1.2f, 0.9f, 1.0f);
@@ -272,6 +331,10 @@ SceneryItem BuildScenery(const JsonNode& source) {
         BuildPine(c);
     } else if (type == "broadleaf") {
         BuildBroadleaf(c);
+    } else if (type == "dead") {
+        BuildDead(c);
+    } else if (type == "bush") {
+        BuildBush(c);
     } else if (type == "rock") {
         BuildRock(c);
     } else if (type == "fence") {
@@ -281,7 +344,7 @@ SceneryItem BuildScenery(const JsonNode& source) {
     } else if (type == "ground") {
         BuildGround(c);
     } else {
-        source["type"].Fail("unknown type \"" + type + "\" (pine, broadleaf, rock, fence, ruin, ground)");
+        source["type"].Fail("unknown type \"" + type + "\" (pine, broadleaf, dead, bush, rock, fence, ruin, ground)");
     }
     return item;
 }
