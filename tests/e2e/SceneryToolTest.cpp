@@ -29,12 +29,14 @@ protected:
         Assets::Rescan();
     }
 
-    // A new copy of the assets, the scene to dress in it.
+    // A new copy of the assets with the wood as it was before it was dressed.
     void Fresh() {
         assets = dir.Path() / ("assets" + std::to_string(++copies));
         std::filesystem::copy(test::AssetsDir(), assets, std::filesystem::copy_options::recursive);
         std::filesystem::remove_all(assets / "models" / "combined");
         scene = assets / "scenes" / "Woods.scene.json";
+        std::filesystem::copy_file(std::filesystem::path(BF_SOURCE_DIR) / "tests/e2e/fixtures/Woods.scene.json", scene,
+                                   std::filesystem::copy_options::overwrite_existing);
     }
 
     ToolRun Tool(const std::string& args) {
