@@ -1,4 +1,5 @@
-// Every scene of the game, loaded with the whole engine and saved again, is the same file.
+// Every scene and template of the game, loaded with the whole engine and saved again, is the same
+// file.
 #include <gtest/gtest.h>
 
 #include "TestPaths.h"
@@ -25,6 +26,24 @@ TEST(SceneFiles, EachSceneLoadedAndSavedIsByteIdentical) {
         ++scenes;
     }
     EXPECT_GE(scenes, 2);
+}
+
+TEST(SceneFiles, EachTemplateLoadedAndSavedIsByteIdentical) {
+    int templates = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(test::AssetsDir() / "templates")) {
+        const std::string file = entry.path().filename().string();
+        if (!file.ends_with(".template.json")) continue;
+        const std::string shown = std::filesystem::relative(entry.path(), test::AssetsDir()).generic_string();
+        SCOPED_TRACE(shown);
+        test::World world({.installSystems = true, .registerTypes = &RegisterGameTypes});
+        SceneDocument doc;
+        std::string error;
+        ASSERT_TRUE(doc.Read(entry.path(), shown, error)) << error;
+        EXPECT_EQ(doc.Build(world.GetScene()), 0);
+        EXPECT_EQ(doc.Write(), doc.OriginalText());
+        ++templates;
+    }
+    EXPECT_GE(templates, 6);
 }
 
 }  // namespace

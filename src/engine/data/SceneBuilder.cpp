@@ -102,8 +102,9 @@ void SceneBuilder::AddSceneFile(const nlohmann::json& document, const std::strin
     }
 }
 
-SceneObject* SceneBuilder::AddTemplate(const Template& t, Transform* parent) {
+SceneObject* SceneBuilder::AddTemplate(const Template& t, Transform* parent, bool recordSources) {
     FileContext& ctx = NewFile(t.File(), t.ErrorsShown());
+    ctx.sceneFile = recordSources;
     t.MarkErrorsShown();
     templateStack.push_back(&t);
     SceneObject* root = BuildObject(t.Root(), ctx, parent, 0);

@@ -42,8 +42,9 @@ public:
 
     // The objects of a scene file ({"objects": [...]}). shownName: "scenes/Forest.scene.json".
     void AddSceneFile(const nlohmann::json& document, const std::string& shownName);
-    // One instance of a template; null when its root could not be built.
-    SceneObject* AddTemplate(const Template& t, Transform* parent);
+    // One instance of a template; null when its root could not be built. With recordSources the
+    // template's own nodes are recorded as a scene file's are (a template opened for editing).
+    SceneObject* AddTemplate(const Template& t, Transform* parent, bool recordSources = false);
     // Sets every field, then ends construction of every root built. Call once.
     void Finish();
 

@@ -10,6 +10,7 @@
 #include "engine/data/JsonFile.h"
 #include "engine/data/ProjectSettings.h"
 #include "engine/data/SceneBuilder.h"
+#include "engine/data/Template.h"
 #include "engine/data/TypeRegistry.h"
 
 namespace bf {
@@ -103,8 +104,9 @@ bool SceneDocument::Parse(std::string content, std::string shown, std::string& e
         error = shown + ": " + e.what();
         return false;
     }
+    isTemplate = shown.ends_with(".template.json");
     if (!document.is_object()) {
-        error = shown + ": a scene is an object {\"objects\": [...]}";
+        error = shown + (isTemplate ? ": a template is an object" : ": a scene is an object {\"objects\": [...]}");
         return false;
     }
     text = std::move(content);
@@ -122,7 +124,11 @@ int SceneDocument::Build(Scene& target) {
     const nlohmann::json loaded = nlohmann::json::parse(text);  // the builder reads it until Finish
     SceneBuilder builder(target);
     builder.RecordSources(&sources);
-    builder.AddSceneFile(loaded, shownName);
+    std::string name = std::filesystem::path(shownName).filename().string();
+    name = name.substr(0, name.find('.'));
+    const Template edited(name, shownName, loaded);
+    if (isTemplate) builder.AddTemplate(edited, nullptr, true);
+    else builder.AddSceneFile(loaded, shownName);
     builder.Finish();
     for (const SceneBuilder::Source& s : sources) {
         if (auto* o = dynamic_cast<SceneObject*>(s.built)) {
@@ -162,6 +168,7 @@ void SceneDocument::AddInstance(SceneObject& o, std::string templateRef) {
     ObjectRecord& r = objects[&o];
     r = ObjectRecord{};
     r.object = &o;
+    r.added = true;
     r.templateRef = std::move(templateRef);
     Snapshot(o, r);
 }
@@ -180,7 +187,7 @@ const SceneDocument::ObjectRecord* SceneDocument::Find(const SceneObject& o) con
 bool SceneDocument::Writes(const SceneObject& o) const { return Find(o) != nullptr; }
 
 OrderedJson SceneDocument::Node(const SceneObject& o, const ObjectRecord& r) const {
-    const bool added = r.pointer.empty();
+    const bool added = r.added;
     OrderedJson node;
     if (added) {
         node = OrderedJson::object();
@@ -251,6 +258,12 @@ OrderedJson SceneDocument::Node(const SceneObject& o, const ObjectRecord& r) con
 
 std::string SceneDocument::Write() const {
     if (!scene) return text;
+    if (isTemplate) {
+        for (const auto& [key, r] : objects)
+            if (!r.added && r.pointer.empty())
+                if (const auto* o = static_cast<const SceneObject*>(r.object.Get())) return layout.Write(Node(*o, r));
+        return text;  // the root could not be built or is gone: nothing to write but the file
+    }
     OrderedJson out = document;
     OrderedJson roots = OrderedJson::array();
     for (const SceneObject* root : scene->RootObjects())

@@ -1,5 +1,6 @@
 #pragma once
-// A scene file opened for editing: its objects built into a scene, and the file written back from
+// A scene or template file opened for editing (a template when its name ends in
+// ".template.json"): its objects built into a scene, and the file written back from
 // what those objects became. Only what changed is rewritten (see JsonText): objects removed,
 // moved to another parent or reordered, their names, tags, layers, activity and transforms, and
 // components destroyed; objects and components added through AddInstance and AddComponent.
@@ -31,7 +32,8 @@ public:
     // The same from text.
     bool Parse(std::string text, std::string shownName, std::string& error);
 
-    // Builds the file's objects into scene; returns the number of load errors (logged).
+    // Builds the file's objects into scene (a template: one instance of it, at the scene's root);
+    // returns the number of load errors (logged).
     int Build(Scene& scene);
 
     // An object made after Build, written as an instance of a template ("@templates/...").
@@ -52,8 +54,9 @@ public:
 private:
     struct ObjectRecord {
         Ref<Object> object;
-        std::string pointer;      // empty for added instances
-        std::string templateRef;  // added instances
+        std::string pointer;      // its node in the file ("" for a template's root)
+        bool added = false;       // made after Build, written as an instance of templateRef
+        std::string templateRef;
         std::string name, tag;
         int layer = 0;
         bool active = true;
@@ -73,6 +76,7 @@ private:
 
     std::string text;
     std::string shownName;
+    bool isTemplate = false;
     OrderedJson document;
     JsonText layout;
     Scene* scene = nullptr;

@@ -81,6 +81,29 @@ TEST_F(SceneDocumentTest, EditsRewriteOnlyWhatChanged) {
     EXPECT_EQ(reread.Write(), text);
 }
 
+TEST_F(SceneDocumentTest, ATemplateIsWrittenBackToo) {
+    World world;
+    SceneDocument doc;
+    std::string error;
+    const auto file = Assets::Root() / "templates" / "zombie.template.json";
+    ASSERT_TRUE(doc.Read(file, "templates/zombie.template.json", error)) << error;
+    ASSERT_EQ(doc.Build(world.GetScene()), 0);
+    EXPECT_EQ(doc.Write(), doc.OriginalText());
+
+    SceneObject* root = world.GetScene().RootObjects()[0];
+    Transform* head = root->GetTransform().Find("Head");
+    ASSERT_NE(head, nullptr);
+    DestroyNow(head->Find("Jaw")->Owner());
+    head->SetLocalPosition({0, 1.7f, 0});
+    std::string parseError;
+    auto written = ParseJson(doc.Write(), "written", parseError);
+    ASSERT_TRUE(written) << parseError;
+    EXPECT_EQ((*written)["name"], "Zombie");
+    EXPECT_EQ((*written)["children"][0]["transform"], nlohmann::json::parse(R"({"position": [0, 1.7, 0]})"));
+    EXPECT_FALSE((*written)["children"][0].contains("children"));
+    EXPECT_EQ((*written)["components"], nlohmann::json::parse(*ReadTextFile(file))["components"]);
+}
+
 TEST_F(SceneDocumentTest, SaveReplacesTheFileAndAFailedSaveLeavesIt) {
     TempDir dir;
     const std::filesystem::path file = dir.Path() / "Copy.scene.json";
