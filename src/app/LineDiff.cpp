@@ -49,12 +49,12 @@ std::string LineDiff(std::string_view before, std::string_view after, size_t max
     while (i < n || j < m) {
         if (i < n && j < m && a[head + i] == b[head + j]) {
             ++i, ++j;
-        } else if (j < m && (i == n || lcs[i][j + 1] >= lcs[i + 1][j])) {
-            emit('+', head + j, b[head + j]);
-            ++j;
-        } else {
+        } else if (i < n && (j == m || lcs[i + 1][j] >= lcs[i][j + 1])) {
             emit('-', head + i, a[head + i]);
             ++i;
+        } else {
+            emit('+', head + j, b[head + j]);
+            ++j;
         }
     }
     if (shown > maxLines) out += "... and " + std::to_string(shown - maxLines) + " more changed lines\n";

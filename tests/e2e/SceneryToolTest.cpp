@@ -127,6 +127,34 @@ TEST_F(SceneryToolTest, ADryRunShowsTheChangeAndWritesNothing) {
     EXPECT_EQ(Text(), original);
 }
 
+TEST_F(SceneryToolTest, CollectMovesObjectsUnderTheCollectorAndKeepsTheRestOfTheText) {
+    std::string text = Text();
+    const std::string ground = R"("components": [{"type": "BoxCollider", "center": [-20, -0.5, 0], "size": [60, 1, 60]}],)";
+    ASSERT_NE(text.find(ground), std::string::npos);
+    text.replace(text.find(ground), ground.size(),
+                 R"("components": [{"type": "BoxCollider", "center": [-20, -0.5, 0], "size": [60, 1, 60]},)"
+                 R"( {"type": "ChildCollector", "startsWith": "Ru"}],)");
+    {
+        std::FILE* f = std::fopen(scene.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    ToolRun r = Tool("collect Woods Ground");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("moved 1 objects under 'Ground': Ruin"), std::string::npos) << r.output;
+    std::string error;
+    auto doc = ParseJson(Text(), "Woods", error);
+    ASSERT_TRUE(doc) << error;
+    const nlohmann::json& objects = (*doc)["objects"];
+    EXPECT_EQ(objects.size(), 4u);
+    EXPECT_EQ(objects[2]["children"].back()["name"], "Ruin");
+    // The untouched camera and forest keep their text.
+    const std::string after = Text();
+    for (const char* kept : {R"("name": "Main Camera", "tag": "MainCamera",)", R"("name": "Forest", "layer": "Decoration",)"})
+        EXPECT_NE(after.find(kept), std::string::npos) << kept;
+    EXPECT_EQ(Tool("collect Woods Ground").output.find("no change") != std::string::npos, true);
+}
+
 TEST_F(SceneryToolTest, AFailedRunSaysWhyAndLeavesTheFileAsItWas) {
     const std::string original = Text();
     std::string zeroSpacing = original;
