@@ -134,22 +134,22 @@ TEST(ProgressSurvivesKill, EverySavedValueIsFoundAfterSIGKILLAtRandomFrames) {
     std::vector<Values> saves{{}};
     {
         TempDir dir;
-        Game reference(dir.Path(), 60 * 40);
+        Game reference(dir.Path(), 60 * 16);
         ASSERT_TRUE(reference.Started());
         for (std::string line; !(line = reference.Next("saved ")).empty();) saves.push_back(Parse(line));
         EXPECT_EQ(reference.Wait(), 0);
     }
-    ASSERT_GE(saves.size(), 30u);
-    ASSERT_NE(saves[1].at("xp"), saves[20].at("xp"));            // experience grows,
-    ASSERT_NE(saves[1].at("recentlyUnlockedItem"), saves[20].at("recentlyUnlockedItem"));  // items unlock
+    ASSERT_GE(saves.size(), 30u);  // a save point every half second
+    ASSERT_NE(saves[1].at("xp"), saves[24].at("xp"));            // experience grows,
+    ASSERT_NE(saves[1].at("recentlyUnlockedItem"), saves[24].at("recentlyUnlockedItem"));  // items unlock
     ASSERT_NE(saves[1].at("equippedItem0") + saves[1].at("equippedItem1") + saves[1].at("equippedItem2"),
-              saves[20].at("equippedItem0") + saves[20].at("equippedItem1") + saves[20].at("equippedItem2"));
+              saves[24].at("equippedItem0") + saves[24].at("equippedItem1") + saves[24].at("equippedItem2"));
 
-    constexpr int kRuns = 50, kThreads = 5;
+    constexpr int kRuns = 50, kThreads = 6;
     std::mt19937 rng(std::random_device{}());
     std::vector<std::pair<int, int>> plans;
     for (int i = 0; i < kRuns; ++i)
-        plans.emplace_back(std::uniform_int_distribution<int>(1, 12)(rng), std::uniform_int_distribution<int>(0, 40)(rng));
+        plans.emplace_back(std::uniform_int_distribution<int>(1, 16)(rng), std::uniform_int_distribution<int>(0, 40)(rng));
     std::vector<Outcome> outcomes(kRuns);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)

@@ -39,9 +39,7 @@ TEST(GameItems, NineItemsThreeOfEachKindEveryEffectAndAFullStart) {
         effects.insert(item->effects.begin(), item->effects.end());
         doubleTwice |= std::count(item->effects.begin(), item->effects.end(), ItemEffect::DoubleXp) == 2;
         EXPECT_TRUE(item->UnlockImage && item->LockImage) << item->descEntryName;
-        if (item->SubType == Sub::Armor) {
-            EXPECT_TRUE(item->objectTemplate) << item->descEntryName;
-        }
+        EXPECT_TRUE(item->objectTemplate) << item->descEntryName;  // the arrow shot, the bow or armour worn
     }
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(perKind[k], 3) << k;
