@@ -36,12 +36,16 @@ Object::Object() {
     handle = Handle{index, t.slots[index].generation};
 }
 
-Object::~Object() {
+Object::~Object() { ReleaseHandle(); }
+
+void Object::ReleaseHandle() {
+    if (handle.index == 0) return;
     HandleTable& t = Table();
     Slot& slot = t.slots[handle.index];
     slot.object = nullptr;
     ++slot.generation;
     t.freeSlots.push_back(handle.index);
+    handle = Handle{};
 }
 
 Object* Object::Resolve(Handle h) {

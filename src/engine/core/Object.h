@@ -30,6 +30,9 @@ protected:
     friend class Scene;
     friend class SceneObject;
     bool destroyRequested = false;
+    // Every handle to it reads null from now on, while its memory lives until the scene frees it.
+    void ReleaseHandle();
+    bool HandleReleased() const { return handle.index == 0; }
 
 private:
     Handle handle;

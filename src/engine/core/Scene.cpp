@@ -258,22 +258,29 @@ void Scene::Free(SceneObject& root) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), root.transform), siblings.end());
         root.transform->parent = nullptr;
     }
-    // Every object of the tree carries destroyRequested; free exactly this tree.
+    // Every object of the tree carries destroyRequested; take exactly this tree out of the scene.
+    // A hook of the tree may still be running (it destroyed itself): the memory waits in
+    // `released` until the end of the frame, while every handle reads null from now on.
     std::vector<SceneObject*> tree;
     ForSubtree(root, [&](SceneObject& o) { tree.push_back(&o); });
-    objects.erase(std::remove_if(objects.begin(), objects.end(),
-                                 [&](const auto& o) {
-                                     return std::find(tree.begin(), tree.end(), o.get()) != tree.end();
-                                 }),
-                  objects.end());
+    auto kept = std::stable_partition(objects.begin(), objects.end(), [&](const auto& o) {
+        return std::find(tree.begin(), tree.end(), o.get()) == tree.end();
+    });
+    for (auto it = kept; it != objects.end(); ++it) {
+        for (const auto& c : (*it)->components) c->ReleaseHandle();
+        (*it)->ReleaseHandle();
+        released.push_back(std::move(*it));
+    }
+    objects.erase(kept, objects.end());
 }
 
 void Scene::DestroyNow(Object* object) {
-    if (!object) return;
+    if (!object || object->HandleReleased()) return;
     if (auto* o = dynamic_cast<SceneObject*>(object)) {
         if (o->scene != this) return o->scene->DestroyNow(o);
         TearDown(*o);
-        Free(*o);
+        // An OnDestroy of the tree may have destroyed it already.
+        if (!o->HandleReleased()) Free(*o);
         return;
     }
     if (auto* c = dynamic_cast<Component*>(object)) {
@@ -287,7 +294,11 @@ void Scene::DestroyNow(Object* object) {
             b->created = false;
             CallGuarded(*b, "OnDestroy", [b] { b->OnDestroy(); });
         }
-        owner.RemoveComponent(*c);
+        if (c->HandleReleased()) return;
+        if (std::unique_ptr<Component> taken = owner.TakeComponent(*c)) {
+            taken->ReleaseHandle();
+            releasedComponents.push_back(std::move(taken));
+        }
     }
 }
 
@@ -299,6 +310,13 @@ void Scene::FlushDestroyed() {
         for (Handle h : flushBatch)
             if (Object* o = Object::Resolve(h)) DestroyNow(o);
     }
+    FreeReleased();
+}
+
+void Scene::FreeReleased() {
+    // Components first: their objects may be among the released too.
+    releasedComponents.clear();
+    released.clear();
 }
 
 void Scene::MoveKeptObjectsTo(Scene& next) {
@@ -338,6 +356,7 @@ void Scene::DestroyAll() {
     }
     objects.clear();
     destroyQueue.clear();
+    FreeReleased();
 }
 
 SceneObject* FindWithTag(std::string_view tag) {

@@ -151,6 +151,11 @@ private:
     std::string name;
     uint64_t serial;
     std::vector<std::unique_ptr<SceneObject>> objects;  // in creation order
+    // Destroyed at once but perhaps still inside one of their own hooks: freed at the end of the
+    // frame (FlushDestroyed) or with the scene.
+    std::vector<std::unique_ptr<SceneObject>> released;
+    std::vector<std::unique_ptr<Component>> releasedComponents;
+    void FreeReleased();
     HookList updateList, fixedList, afterList, pauseList;
     std::vector<Behaviour*> startQueue;
     std::vector<Behaviour*> startQueueNext;

@@ -97,9 +97,12 @@ void SceneObject::RefreshActivation() {
     SceneObject* self = this;
     scene->RefreshActivation(std::span<SceneObject* const>(&self, 1));
 }
-void SceneObject::RemoveComponent(Component& c) {
+std::unique_ptr<Component> SceneObject::TakeComponent(Component& c) {
     auto it = std::find_if(components.begin(), components.end(), [&](const auto& p) { return p.get() == &c; });
-    if (it != components.end()) components.erase(it);
+    if (it == components.end()) return nullptr;
+    std::unique_ptr<Component> taken = std::move(*it);
+    components.erase(it);
+    return taken;
 }
 
 }  // namespace bf

@@ -107,7 +107,7 @@ private:
     void ComputeActivation(std::vector<SceneObject*>& changed);
     // Second pass: the behaviours' hooks, now that the whole tree knows its state.
     void RunActivationHooks();
-    void RemoveComponent(Component& c);
+    std::unique_ptr<Component> TakeComponent(Component& c);
 
     std::string name;
     std::string tag = "Untagged";
