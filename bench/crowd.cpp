@@ -60,7 +60,11 @@ bool BuildCrowd(Scene& scene, int count) {
     return true;
 }
 
-void BM_CrowdFrame(benchmark::State& state) {
+// Each count is timed over the same frames of the same simulated seconds. Left to pick its own
+// number of frames, a larger crowd was timed over fewer frames, nearly all while still walking,
+// and a smaller one largely after it had gathered on the goal, where a frame is cheaper: the ratio
+// between counts then measured that as well as the cost of a character.
+void RunCrowd(benchmark::State& state, int warmFrames) {
     const int count = static_cast<int>(state.range(0));
     Random::InitState(1);
     RegisterEngineTypes(TypeRegistry::Get());
@@ -72,7 +76,7 @@ void BM_CrowdFrame(benchmark::State& state) {
                             "its generated models");
         return;
     }
-    for (int i = 0; i < 120; ++i) engine.Frame(1.0f / 60.0f);  // warm up
+    for (int i = 0; i < warmFrames; ++i) engine.Frame(1.0f / 60.0f);
     const long before = bench::Allocations();
     long frames = 0;
     for (auto _ : state) {
@@ -82,7 +86,14 @@ void BM_CrowdFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] =
         static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
 }
-BENCHMARK(BM_CrowdFrame)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// Seconds 2 to 22: the crowd walks, the first arrivals gather on the goal.
+void BM_CrowdFrame(benchmark::State& state) { RunCrowd(state, 120); }
+// After 45 s every character stands on the goal, all on one spot, still animated.
+void BM_CrowdGathered(benchmark::State& state) { RunCrowd(state, 2700); }
+
+BENCHMARK(BM_CrowdFrame)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Iterations(1200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrowdGathered)->Arg(100)->Arg(200)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
