@@ -6,7 +6,12 @@
 #include <string>
 
 #include "World.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
 #include "engine/core/Scene.h"
+#include "engine/data/Assets.h"
+#include "engine/data/Instantiate.h"
+#include "engine/data/Template.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
 #include "engine/render/Camera.h"
@@ -17,6 +22,7 @@
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameTypes.h"
+#include "game/missions/Inventory.h"
 #include "game/player/CameraBehaviour.h"
 #include "game/player/Crosshair.h"
 #include "game/player/CustomJoystick.h"
@@ -29,6 +35,8 @@ namespace bf::test {
 struct ArcherOptions {
     bool healthVolume = true;  // the "HealthPP" volume in the scene
     bool touchDevice = true;   // no mouse: touches drive the player
+    bool inventory = false;    // the game's inventory (the arrow to shoot comes from it)
+    bool animator = false;     // the archer's animator controller on the player (no bones)
     float frameTime = 1.0f / 60.0f;
 };
 
@@ -93,6 +101,11 @@ struct ArcherWorld {
         });
         crosshair = cross.GetComponent<Crosshair>();
 
+        if (o.inventory) {
+            SceneObject* inv = Instantiate(*Assets::Load<Template>("@templates/missions/inventory"), scene);
+            inventory = inv ? inv->GetComponent<Inventory>() : nullptr;
+        }
+
         SceneObject& p = scene.BeginConstruction("Archer");
         p.SetLayer(8);
         SceneObject& hips = scene.CreateObject("Hips", &p.GetTransform());
@@ -103,6 +116,10 @@ struct ArcherWorld {
         spawnPoint.GetTransform().SetLocalPosition({0, 1.4f, 0.45f});
         SceneObject& hand = scene.CreateObject("Right Hand", &p.GetTransform());
         hand.GetTransform().SetLocalPosition({0, 1.45f, -0.1f});
+        if (o.animator) {
+            auto* a = static_cast<Animator*>(p.AddComponent(TypeOf<Animator>()));
+            a->controller = Assets::Load<AnimatorController>("@animators/archer");
+        }
         health = &p.AddComponent<Health>();
         health->maxHealth = 5;
         health->regenSpeed = 0;
@@ -157,6 +174,7 @@ struct ArcherWorld {
     Health* health = nullptr;
     IKHelper* ik = nullptr;
     Player* player = nullptr;
+    Inventory* inventory = nullptr;
 };
 
 }  // namespace bf::test

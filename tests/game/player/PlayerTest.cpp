@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "ArcherWorld.h"
+#include <set>
+#include <string>
+
 #include "engine/animation/Animator.h"
+#include "game/core/PoolManager.h"
+#include "game/missions/GoalBase.h"
+#include "game/player/Arrow.h"
 
 namespace bf::test {
 namespace {
@@ -136,6 +142,103 @@ TEST(Player, DeathRaisesDeadOnceAndLaterHitsAreIgnored) {
     w.world.Step();
     w.health->AddDamage(5);
     EXPECT_EQ(dead, 1);
+}
+
+}  // namespace
+}  // namespace bf::test
+
+namespace bf::test {
+namespace {
+
+const std::vector<Ref<SceneObject>>* ArrowsShot(const ArcherWorld& w) {
+    const Template* arrowTemplate = w.inventory->GetEquippedItem(Item::ItemSubType::Arrow)->objectTemplate;
+    PoolManager* pool = PoolManager::Instance();
+    return pool ? pool->InstancesOf(arrowTemplate) : nullptr;
+}
+
+// Holds a finger on the right half for `frames` frames and lifts it.
+void Draw(ArcherWorld& w, int frames) {
+    Input::InjectTouchDown(1, kRight);
+    w.world.Step(frames);
+    Input::InjectTouchUp(1, kRight);
+}
+
+TEST(Player, AnArrowLeavesTheBowInTheFrameAfterTheRelease) {
+    ArcherWorld w({.inventory = true});
+    w.world.Step();
+    Draw(w, 45);  // fully drawn
+    EXPECT_EQ(ArrowsShot(w), nullptr);
+    w.world.Step();  // the release is sampled and shot in this frame
+    const auto* arrows = ArrowsShot(w);
+    ASSERT_NE(arrows, nullptr);
+    ASSERT_EQ(arrows->size(), 1u);
+    Arrow* arrow = (*arrows)[0]->GetComponent<Arrow>();
+    EXPECT_TRUE(arrow->isDangerous);
+    EXPECT_NEAR(Magnitude(arrow->launchImpulse), arrow->maxLaunchForce, 1e-3f);
+    const Vector3 spawn = Player::ArrowSpawnPosition();
+    EXPECT_NEAR(Distance(arrow->GetTransform().Position(), Vector3(0, spawn.y, spawn.z)), 0, 1e-4f);
+    w.world.Step();  // and is on its way in the next one
+    EXPECT_GT(arrow->GetTransform().Position().z, spawn.z + 0.3f);
+}
+
+TEST(Player, AOneFrameTapShootsNothing) {
+    ArcherWorld w({.inventory = true});
+    w.world.Step();
+    Draw(w, 1);
+    w.world.Step(2);
+    EXPECT_EQ(ArrowsShot(w), nullptr);
+    EXPECT_TRUE(w.crosshair->coolDown || w.crosshair->outline->GetTransform().LocalScale().x == 1);
+    EXPECT_FALSE(w.player->previousAimState);
+}
+
+TEST(Player, StopsAimingAndWalkingOnceTheMissionIsOver) {
+    ArcherWorld w({.animator = true});
+    Scene& scene = w.world.GetScene();
+    SceneObject& g = scene.BeginConstruction("Goal");
+    GoalBase& goal = g.AddComponent<GoalBase>();
+    scene.EndConstruction(g);
+    w.world.Step();
+    Input::InjectKey("d", true);
+    Input::SetMousePresent(true);
+    Input::InjectMouseMove(kRight);
+    Input::InjectMouseButton(0, true);
+    w.world.Step(20);
+    ASSERT_TRUE(w.crosshair->aimingNow);
+    ASSERT_GT(w.player->actualMovementSpeed, 0.5f);
+    goal.IsFailed = true;
+    w.world.Step();
+    EXPECT_FALSE(w.crosshair->aimingNow);
+    EXPECT_FALSE(w.ik->focusing);
+    Animator* a = w.player->animator.Get();
+    EXPECT_EQ(a->GetFloat("speed"), 0);
+    EXPECT_FALSE(a->GetBool("aim"));
+    const float z = w.Z();
+    w.world.Step(30);
+    EXPECT_EQ(w.Z(), z);
+    Input::InjectMouseButton(0, false);
+    Input::InjectKey("d", false);
+}
+
+TEST(Player, EveryDeathAnimationComesUpAndNoOther) {
+    ArcherWorld w({.animator = true});
+    w.world.Step();
+    Animator* a = w.player->animator.Get();
+    std::set<int> seen;
+    for (int i = 0; i < 120; ++i) {
+        w.health->AddDamage(100);
+        int set = 0;
+        for (int n = 0; n <= 8; ++n) {
+            if (a->HasParameter(Animator::StringToHash("death" + std::to_string(n))) &&
+                a->GetBool("death" + std::to_string(n))) {
+                seen.insert(n);
+                ++set;
+                a->ResetTrigger("death" + std::to_string(n));
+            }
+        }
+        EXPECT_EQ(set, 1);
+        w.health->Heal(100);
+    }
+    EXPECT_EQ(seen, (std::set<int>{1, 2, 3, 4, 5, 6, 7}));
 }
 
 }  // namespace
