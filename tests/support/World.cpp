@@ -22,6 +22,9 @@ World::World(Options o) : options(std::move(o)) {
         Scenes::Install();
         EngineSetup setup;
         setup.mode = options.mode;
+        setup.width = options.width;
+        setup.height = options.height;
+        setup.touch = options.touch;
         systemsReady = InstallEngineSystems(*engine, setup);
     }
     if (systemsReady && !options.loadScene.empty()) engine->LoadSceneNow(options.loadScene);

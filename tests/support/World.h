@@ -30,6 +30,11 @@ public:
         RunMode mode = RunMode::Headless;
         // Extra types to register (the game's), with installSystems.
         void (*registerTypes)(TypeRegistry&) = nullptr;
+        // With installSystems: the screen (the virtual one when headless), and whether the mouse
+        // stands in for a finger (--touch).
+        int width = 1280;
+        int height = 720;
+        bool touch = false;
         // Loads this scene from assets/scenes instead of starting empty (needs installSystems).
         std::string loadScene;
     };

@@ -174,11 +174,8 @@ std::pair<bool, Vector3> Player::GetAimingPoint() {
             previousMousePos = Vector3(mouse, 0);
             return {false, Vector3Zero};
         }
-        deltaPositionQueue.push_back(mouse - Vector2(previousMousePos));
-        if (static_cast<int>(deltaPositionQueue.size()) > inputDelay) {
-            drag = deltaPositionQueue.front();
-            deltaPositionQueue.pop_front();
-        }
+        deltaPositionQueue.Enqueue(mouse - Vector2(previousMousePos));
+        if (static_cast<int>(deltaPositionQueue.Count()) > inputDelay) drag = deltaPositionQueue.Dequeue();
         previousMousePos = Vector3(mouse, 0);
     } else {
         const Touch* aimTouch = nullptr;
@@ -190,14 +187,11 @@ std::pair<bool, Vector3> Player::GetAimingPoint() {
             }
         }
         if (!aimTouch) {
-            deltaPositionQueue.clear();
+            deltaPositionQueue.Clear();
             return {false, Vector3Zero};
         }
-        deltaPositionQueue.push_back(aimTouch->deltaPosition);
-        if (static_cast<int>(deltaPositionQueue.size()) > inputDelay) {
-            drag = deltaPositionQueue.front();
-            deltaPositionQueue.pop_front();
-        }
+        deltaPositionQueue.Enqueue(aimTouch->deltaPosition);
+        if (static_cast<int>(deltaPositionQueue.Count()) > inputDelay) drag = deltaPositionQueue.Dequeue();
     }
 
     Crosshair* crosshair = Crosshair::Instance();

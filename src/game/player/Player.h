@@ -2,13 +2,13 @@
 // The archer: walks along world z on the play plane x = 0, aims with a dragged finger (or the
 // held mouse) through the crosshair, and shoots when it lifts. Faces the side he aims at or
 // walks to; reacts to his Health with hurt, death and resurrection animations.
-#include <deque>
 #include <utility>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "game/player/DragQueue.h"
 
 namespace bf {
 
@@ -31,7 +31,7 @@ public:
     float actualMovementSpeed = 0;  // m/s along world z, signed
     bool previousAimState = false;
     Vector3 previousMousePos{0};   // screen pixels
-    std::deque<Vector2> deltaPositionQueue;  // pending aiming drags, oldest first
+    DragQueue<inputDelay + 1> deltaPositionQueue;  // pending aiming drags, oldest first
     float maxFreeMovementSpeed = 2.5f;    // m/s
     float maxAimingMovementSpeed = 1.2f;  // m/s
     float acceleration = 8;               // m/s² towards a larger speed magnitude

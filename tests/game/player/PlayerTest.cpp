@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "alloc/AllocationCounter.h"
 #include "ArcherWorld.h"
 #include <set>
 #include <string>
@@ -239,6 +240,34 @@ TEST(Player, EveryDeathAnimationComesUpAndNoOther) {
         w.health->Heal(100);
     }
     EXPECT_EQ(seen, (std::set<int>{1, 2, 3, 4, 5, 6, 7}));
+}
+
+}  // namespace
+}  // namespace bf::test
+
+namespace bf::test {
+namespace {
+
+TEST(Player, AimingAndWalkingFramesAllocateNothing) {
+    ArcherWorld w({.animator = true});
+    w.world.Step();
+    Input::InjectTouchDown(0, kLeft);
+    Input::InjectTouchDown(1, kRight);
+    w.world.Step(3);
+    Input::InjectTouchMove(0, kLeft + Vector2(80, 0));
+    for (int i = 0; i < 90; ++i) {  // warm up: every buffer at its size, every animator state met
+        Input::InjectTouchMove(1, kRight + Vector2(0, static_cast<float>(i % 7)));
+        w.world.Step();
+    }
+    CountAllocations count;
+    for (int i = 0; i < 200; ++i) {
+        Input::InjectTouchMove(1, kRight + Vector2(0, static_cast<float>(i % 7)));
+        w.world.Step();
+    }
+    EXPECT_EQ(count.Count(), 0);
+    Input::InjectTouchUp(1, kRight);
+    Input::InjectTouchUp(0, kLeft);
+    w.world.Step();
 }
 
 }  // namespace
