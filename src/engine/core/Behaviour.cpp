@@ -21,9 +21,13 @@ void Behaviour::SetEnabled(bool value) {
 void Behaviour::RefreshLive() {
     SceneObject& o = Owner();
     if (o.underConstruction || destroyRequested) return;
+    // A hook may destroy this behaviour at once (a singleton's later copy does): nothing of it
+    // may be touched after that.
+    const Handle self = GetHandle();
     if (o.activeInHierarchy && !created) {
         created = true;
         CallGuarded(*this, "OnCreate", [this] { OnCreate(); });
+        if (!Object::IsAlive(self)) return;
     }
     const bool want = o.activeInHierarchy && enabled && !destroyRequested;
     Scene& scene = o.GetScene();
@@ -31,6 +35,7 @@ void Behaviour::RefreshLive() {
         live = true;
         scene.Register(*this);
         CallGuarded(*this, "OnEnable", [this] { OnEnable(); });
+        if (!Object::IsAlive(self)) return;
         if (live && !started && !startQueued) {
             startQueued = true;
             scene.QueueStart(*this);

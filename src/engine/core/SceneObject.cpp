@@ -86,10 +86,14 @@ void SceneObject::ComputeActivation(std::vector<SceneObject*>& changed) {
 
 void SceneObject::RunActivationHooks() {
     for (size_t i = 0; i < components.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(components[i].get());
+        Component* c = components[i].get();
+        auto* b = dynamic_cast<Behaviour*>(c);
         if (!b) continue;
         if (!activeInHierarchy) b->StopAllRoutines();
         b->RefreshLive();
+        // A hook that destroyed a component moved the later ones down: visit this place again
+        // (a behaviour visited twice is left as it is).
+        if (i >= components.size() || components[i].get() != c) --i;
     }
 }
 

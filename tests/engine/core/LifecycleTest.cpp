@@ -318,3 +318,44 @@ TEST(Lifecycle, WholeTreesAreActiveBeforeAnyHookRuns) {
 
 }  // namespace
 }  // namespace bf
+
+namespace bf {
+namespace {
+
+// Removes itself at once from its own OnCreate or OnEnable (a singleton's later copy does).
+struct SelfRemover : Behaviour {
+    static inline bool removeInEnable = false;
+    bool inEnable = removeInEnable;
+    void OnCreate() override {
+        if (!inEnable) DestroyNow(this);
+    }
+    void OnEnable() override {
+        if (inEnable) DestroyNow(this);
+    }
+};
+
+TEST(Lifecycle, ABehaviourMayDestroyItselfAtOnceFromItsFirstHooks) {
+    for (bool inEnable : {false, true}) {
+        SelfRemover::removeInEnable = inEnable;
+        test::Journal journal;  // outlives the world, whose teardown still writes to it
+        test::World world;
+        Scene& scene = world.GetScene();
+        SceneObject& o = scene.BeginConstruction("holder");
+        o.AddComponent<SelfRemover>();
+        test::Probe::nextJournal = &journal;
+        o.AddComponent<test::Probe>();
+        test::Probe::nextJournal = nullptr;
+        scene.EndConstruction(o);
+        EXPECT_EQ(o.GetComponent<SelfRemover>(), nullptr);
+        // The behaviour after it still gets its hooks.
+        world.Step();
+        EXPECT_EQ(journal.lines, (Lines{"holder.OnCreate", "holder.OnEnable", "holder.OnStart", "holder.Update", "holder.AfterUpdate"}));
+        // Added to a live object, too.
+        o.AddComponent<SelfRemover>();
+        EXPECT_EQ(o.GetComponent<SelfRemover>(), nullptr);
+    }
+    SelfRemover::removeInEnable = false;
+}
+
+}  // namespace
+}  // namespace bf
