@@ -22,9 +22,7 @@ float ValidProgress(float p, float fallback) {
 
 void Inventory::OnCreate() {
     if (Inventory* first = instance.Get(); first && first != this) {
-        // Off at once, so it gets no further hook; freed at the end of the frame.
-        SetEnabled(false);
-        Destroy(this);
+        DestroyNow(this);  // only the behaviour: its scene object stays
         return;
     }
     live = true;

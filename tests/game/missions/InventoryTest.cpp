@@ -102,10 +102,13 @@ TEST(Inventory, KeptAcrossScenesAndALaterCopyRemovesItselfAndWritesNothing) {
     FiveItems f;
     Inventory& first = f.MakeInventory(f.All());
     first.AddProgress(&f.e, 0.3f);
-    SceneObject& second = f.MakeInventory({&f.a}).Owner();
-    f.world.Step();
+    Scene& scene = f.world.GetScene();
+    SceneObject& second = scene.BeginConstruction("Inventory 2");
+    second.AddComponent<Inventory>().items = {&f.a};
+    scene.EndConstruction(second);
     EXPECT_EQ(Inventory::Instance(), &first);
-    EXPECT_EQ(second.GetComponent<Inventory>(), nullptr);  // the behaviour is gone, the object stays
+    EXPECT_EQ(second.GetComponent<Inventory>(), nullptr);  // gone at once; the object stays
+    f.world.Step();
     f.world.GetEngine().SetPaused(true);
     EXPECT_FLOAT_EQ(SettingsStore::GetFloat("itemprogress4"), 0.5f);
     EXPECT_FALSE(SettingsStore::HasKey("itemprogress5"));
