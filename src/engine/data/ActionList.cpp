@@ -56,7 +56,30 @@ const char* TargetName(Object* target) {
 
 }  // namespace
 
+namespace {
+// Lists invoked from inside lists (an action whose method invokes another list, or the same one).
+thread_local int invokeDepth = 0;
+thread_local bool runawayReported = false;
+}  // namespace
+
 void ActionList::Invoke() const {
+    // A list that ends up calling itself (directly, or through a timer's events) is cut off here,
+    // with one error for the whole chain.
+    if (invokeDepth >= kMaxInvokeDepth) {
+        if (!runawayReported) {
+            const char* first = actions.empty() ? "a code listener" : actions.front().call.c_str();
+            LogError("actions call each other more than {} deep (the innermost list starts with {}); stopped there",
+                     kMaxInvokeDepth, first);
+            runawayReported = true;
+        }
+        return;
+    }
+    struct Depth {
+        Depth() { ++invokeDepth; }
+        ~Depth() {
+            if (--invokeDepth == 0) runawayReported = false;
+        }
+    } depth;
     for (const Action& a : actions) {
         Object* target = a.target.Get();
         if (!target) {

@@ -32,6 +32,9 @@ using MethodArg = std::variant<std::monostate, bool, int, float, std::string, Re
 
 class ActionList {
 public:
+    // How deep lists may invoke lists before the innermost is stopped.
+    static constexpr int kMaxInvokeDepth = 16;
+
     // Calls every data action in order, then every listener. A failing call logs an error that
     // names the method and the list goes on.
     void Invoke() const;

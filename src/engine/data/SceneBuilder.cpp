@@ -119,7 +119,18 @@ SceneObject* SceneBuilder::BuildObject(const nlohmann::json& node, FileContext& 
         ctx.Error(std::string("expected an object, got ") + node.type_name());
         return nullptr;
     }
+    // An instance is the object its template's root builds; that root is counted.
     if (node.contains("template")) return BuildInstance(node, ctx, parent, depth);
+    // Counted across template instances too, so that no chain of files overflows the stack.
+    if (nesting >= kMaxNesting) {
+        ctx.Error("objects are nested deeper than " + std::to_string(kMaxNesting) + " levels");
+        return nullptr;
+    }
+    struct Nested {
+        int& n;
+        explicit Nested(int& count) : n(count) { ++n; }
+        ~Nested() { --n; }
+    } nested(nesting);
     for (auto it = node.begin(); it != node.end(); ++it)
         if (!IsKey(it.key(), {"name", "id", "tag", "layer", "active", "transform", "components", "nodes", "children",
                               "//"})) {
@@ -235,6 +246,12 @@ void SceneBuilder::AddComponents(const nlohmann::json& list, SceneObject& o, Fil
         if (!type || type->kind != TypeKind::Component) {
             ReadContext::Scope key(ctx, "type");
             ctx.Error("unknown component type '" + typeName->get<std::string>() + "'");
+            continue;
+        }
+        if (!type->info) {
+            // A registered base such as Behaviour: it describes fields, but no object is one.
+            ReadContext::Scope key(ctx, "type");
+            ctx.Error(type->name + " is not a component type of its own and cannot be added to an object");
             continue;
         }
         Component* c = nullptr;

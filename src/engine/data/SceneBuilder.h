@@ -35,6 +35,9 @@ class Object;
 
 class SceneBuilder {
 public:
+    // Children (and template instances inside templates) deeper than this are refused.
+    static constexpr int kMaxNesting = 256;
+
     explicit SceneBuilder(Scene& scene);
     ~SceneBuilder();
     SceneBuilder(const SceneBuilder&) = delete;
@@ -82,6 +85,7 @@ private:
     std::vector<SceneObject*> roots;
     std::vector<const Template*> templateStack;
     std::vector<Source>* sources = nullptr;
+    int nesting = 0;  // objects being built, from the outermost root to the current one
 };
 
 }  // namespace bf

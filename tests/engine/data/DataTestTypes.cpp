@@ -57,7 +57,8 @@ void TestWalker::Describe(TypeBuilder<TestWalker>& t) {
         .Method("Rename", &TestWalker::Rename)
         .Method("Count", &TestWalker::Count)
         .Method("Follow", &TestWalker::Follow)
-        .Method("Explode", &TestWalker::Explode);
+        .Method("Explode", &TestWalker::Explode)
+        .Method("Die", &TestWalker::Die);
 }
 
 void TestSkeleton::BuildParts() {

@@ -100,6 +100,7 @@ public:
     void Count() { ++count; }
     void Follow(Ref<SceneObject> o) { target = o; }
     void Explode() { throw std::runtime_error("boom"); }
+    void Die() { onDeath.Invoke(); }
 
     // What the fields held when OnCreate ran.
     bool targetSetAtCreate = false;
