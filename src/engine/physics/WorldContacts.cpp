@@ -137,7 +137,9 @@ void WorldImpl::SendTo(Collider& self, Collider& other, const EnterEvent& e, boo
     }
     const Handle otherHandle = other.GetHandle();
     for (size_t i = 0; i < receivers.size(); ++i) {
-        auto [b, h] = receivers[i];
+        // Named, not a structured binding: some compilers will not capture a binding in a lambda.
+        Behaviour* b = receivers[i].first;
+        const Handle h = receivers[i].second;
         if (!Object::IsAlive(otherHandle)) return;
         if (!Object::IsAlive(h) || !b->IsActiveAndEnabled()) continue;
         if (e.trigger) CallGuarded(*b, "OnTrigger", [&] { b->OnTrigger(other); });
