@@ -5,6 +5,7 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -85,6 +86,9 @@ struct State {
     std::mutex mutex;
     std::unique_ptr<Store> store;
     bool warnedClosed = false;
+    SettingsStore::Status status = SettingsStore::Status::Closed;
+    std::string statusMessage;
+    int busyTimeoutMs = SettingsStore::DefaultBusyTimeoutMs;
 };
 
 State& Global() {
@@ -103,14 +107,23 @@ Store* Require(std::string_view action, std::string_view key) {
     return nullptr;
 }
 
-// Why a file could not be used, and whether moving it aside and starting afresh can help.
-struct OpenFailure {
-    std::string reason;
-    bool moveAside = false;
+// Why a file could not be used, and what that means for it.
+enum class FailureKind {
+    Damaged,  // not a database, corrupt, or another program's data: set aside
+    Denied,   // we may not write (or read) it: kept, played on a copy
+    Locked,   // another connection holds it past the busy timeout: kept, played on a copy
+    Other     // no file can be had here (a folder in its place, a full disk): kept
 };
 
+struct OpenFailure {
+    std::string reason;
+    FailureKind kind = FailureKind::Other;
+};
+
+// With the rights the game runs with (effective ids), not the user's.
 bool AccessDenied(const std::filesystem::path& file) {
-    return access(file.c_str(), R_OK | W_OK) != 0 && (errno == EACCES || errno == EPERM);
+    return faccessat(AT_FDCWD, file.c_str(), R_OK | W_OK, AT_EACCESS) != 0 &&
+           (errno == EACCES || errno == EPERM || errno == EROFS);
 }
 
 // Our table exactly as we create it: a loose or reshaped table is another program's data.
@@ -126,20 +139,20 @@ std::optional<OpenFailure> CheckShape(SQLite::Database& db) {
     }
     SQLite::Statement strict(db, "SELECT strict FROM pragma_table_list WHERE schema = 'main' AND name = 'settings'");
     same = same && count == 3 && strict.executeStep() && strict.getColumn(0).getInt() == 1;
-    if (!same) return OpenFailure{"its settings table has another shape", true};
+    if (!same) return OpenFailure{"its settings table has another shape", FailureKind::Damaged};
     return std::nullopt;
 }
 
-// Checks that the file holds our table and nothing else, then sets the journal up. The checks
-// only read, so that a file moved aside keeps its bytes.
-std::optional<OpenFailure> Prepare(SQLite::Database& db) {
+// Checks that the file holds our table and nothing else. Only reads, so that a file moved aside
+// or kept keeps its bytes. hasTable: whether the table is there already.
+std::optional<OpenFailure> CheckContents(SQLite::Database& db, bool& hasTable) {
     {
         // The first read: a file that is no database fails here.
         SQLite::Statement check(db, "PRAGMA quick_check");
         std::string verdict = check.executeStep() ? check.getColumn(0).getString() : "no answer";
-        if (verdict != "ok") return OpenFailure{"integrity check failed: " + verdict, true};
+        if (verdict != "ok") return OpenFailure{"integrity check failed: " + verdict, FailureKind::Damaged};
     }
-    bool hasTable = false;
+    hasTable = false;
     {
         SQLite::Statement objects(db, "SELECT type, name FROM sqlite_schema");
         while (objects.executeStep()) {
@@ -148,15 +161,25 @@ std::optional<OpenFailure> Prepare(SQLite::Database& db) {
             if (type == "table" && name == "settings") {
                 hasTable = true;
             } else if (!(type == "index" && name == "sqlite_autoindex_settings_1")) {
-                return OpenFailure{fmt::format("it holds the {} '{}', not the settings table", type, name), true};
+                return OpenFailure{fmt::format("it holds the {} '{}', not the settings table", type, name),
+                                   FailureKind::Damaged};
             }
         }
     }
-    if (hasTable)
-        if (std::optional<OpenFailure> failure = CheckShape(db)) return failure;
+    if (hasTable) return CheckShape(db);
+    return std::nullopt;
+}
+
+// Checks the file, sets the journal up and makes sure we can write: a lock held by another
+// connection past the busy timeout fails here rather than at the first save.
+std::optional<OpenFailure> Prepare(SQLite::Database& db) {
+    bool hasTable = false;
+    if (std::optional<OpenFailure> failure = CheckContents(db, hasTable)) return failure;
     Run(db, "PRAGMA journal_mode = WAL");
     Run(db, "PRAGMA synchronous = NORMAL");
+    Run(db, "BEGIN IMMEDIATE");
     if (!hasTable) Run(db, CreateTableSql);
+    Run(db, "COMMIT");
     return std::nullopt;
 }
 
@@ -165,21 +188,34 @@ struct Attempt {
     OpenFailure failure;
 };
 
-Attempt TryOpen(const std::filesystem::path& file) {
+FailureKind KindOf(int code, bool denied) {
+    switch (code & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT: return FailureKind::Damaged;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return FailureKind::Locked;
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_READONLY:
+        case SQLITE_AUTH: return denied ? FailureKind::Denied : FailureKind::Other;
+        default: return FailureKind::Other;
+    }
+}
+
+Attempt TryOpen(const std::filesystem::path& file, int busyTimeoutMs) {
     Attempt attempt;
     std::error_code ec;
     bool exists = std::filesystem::exists(file, ec);
     if (exists && !std::filesystem::is_regular_file(file, ec)) {
-        attempt.failure = {"it is not a regular file", false};
+        attempt.failure = {"it is not a regular file", FailureKind::Other};
         return attempt;
     }
-    // A file we may not read or write is moved aside; a good file that failed for another
-    // reason (locked by another game, disk full) is left alone.
-    bool denied = exists && AccessDenied(file);
+    const bool denied = exists && AccessDenied(file);
     try {
         SQLite::Database db(file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.setBusyTimeout(busyTimeoutMs);
         if (sqlite3_db_readonly(db.getHandle(), "main") == 1) {
-            attempt.failure = {"the file is read-only", denied};
+            attempt.failure = {"the file is read-only", FailureKind::Denied};
             return attempt;
         }
         if (std::optional<OpenFailure> failure = Prepare(db)) {
@@ -188,21 +224,46 @@ Attempt TryOpen(const std::filesystem::path& file) {
         }
         attempt.store = std::make_unique<Store>(std::move(db), file, false);
     } catch (const SQLite::Exception& e) {
-        int code = e.getErrorCode() & 0xff;
         attempt.failure.reason = e.what();
-        attempt.failure.moveAside = exists && (code == SQLITE_NOTADB || code == SQLITE_CORRUPT ||
-                                               ((code == SQLITE_CANTOPEN || code == SQLITE_PERM ||
-                                                 code == SQLITE_READONLY) && denied));
+        attempt.failure.kind = KindOf(e.getErrorCode(), denied);
+        // Damage can only be told of a file that is there and that we may read.
+        if (attempt.failure.kind == FailureKind::Damaged && (!exists || denied)) attempt.failure.kind = FailureKind::Other;
     } catch (const std::exception& e) {
         attempt.failure.reason = e.what();
     }
     return attempt;
 }
 
-std::unique_ptr<Store> OpenInMemory() {
+// Copies a kept file's settings into db, without waiting for locks and without writing to the
+// file. False when they cannot be read (or are not our table).
+bool CopyInto(SQLite::Database& db, const std::filesystem::path& file) {
+    try {
+        SQLite::Database source(file, SQLite::OPEN_READONLY);
+        bool hasTable = false;
+        if (CheckContents(source, hasTable) || !hasTable) return false;
+        sqlite3_backup* backup = sqlite3_backup_init(db.getHandle(), "main", source.getHandle(), "main");
+        if (!backup) return false;
+        const int stepped = sqlite3_backup_step(backup, -1);
+        sqlite3_backup_finish(backup);
+        if (stepped != SQLITE_DONE) return false;
+        bool copied = false;
+        return !CheckContents(db, copied) && copied;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// A store for this session only: a copy of `copyOf`'s settings when it is given and can be read,
+// else empty. copied tells which.
+std::unique_ptr<Store> OpenInMemory(const std::filesystem::path& copyOf, bool& copied) {
+    copied = false;
     try {
         SQLite::Database db(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        Run(db, CreateTableSql);
+        if (!copyOf.empty()) copied = CopyInto(db, copyOf);
+        if (!copied) {
+            Run(db, "DROP TABLE IF EXISTS settings");
+            Run(db, CreateTableSql);
+        }
         return std::make_unique<Store>(std::move(db), std::filesystem::path(), true);
     } catch (const std::exception& e) {
         LogError("cannot start an in-memory settings store: {}", e.what());
@@ -322,24 +383,52 @@ bool SettingsStore::Open(const std::filesystem::path& file) {
     std::lock_guard lock(s.mutex);
     CloseLocked();
     s.warnedClosed = false;
-    Attempt attempt = TryOpen(file);
-    if (!attempt.store && attempt.failure.moveAside) {
+    s.statusMessage.clear();
+    Attempt attempt = TryOpen(file, s.busyTimeoutMs);
+    if (!attempt.store && attempt.failure.kind == FailureKind::Damaged) {
         std::error_code ec;
         if (std::optional<std::filesystem::path> aside = MoveAside(file, ec)) {
             LogWarning("the settings file {} is unusable ({}); moved it to {} and started a fresh store",
                        file.string(), attempt.failure.reason, aside->string());
-            attempt = TryOpen(file);
+            s.statusMessage = "Saved progress was damaged and has been set aside as " + aside->filename().string() +
+                              "; starting afresh.";
+            attempt = TryOpen(file, s.busyTimeoutMs);
         } else {
             attempt.failure.reason += "; moving it aside failed: " + ec.message();
+            attempt.failure.kind = FailureKind::Other;
         }
     }
     if (attempt.store) {
         s.store = std::move(attempt.store);
+        s.status = s.statusMessage.empty() ? Status::InFile : Status::SetAside;
         return true;
     }
-    LogError("cannot open the settings store {}: {}; settings are kept in memory for this session only",
-             file.string(), attempt.failure.reason);
-    s.store = OpenInMemory();
+    // The file stays exactly as it is; the session plays on a copy of what it holds.
+    const FailureKind kind = attempt.failure.kind;
+    bool copied = false;
+    s.store = OpenInMemory(kind == FailureKind::Denied || kind == FailureKind::Locked ? file : std::filesystem::path(),
+                           copied);
+    const char* from = copied ? "playing on a copy of it" : "playing from scratch";
+    switch (kind) {
+        case FailureKind::Locked:
+            s.status = Status::Locked;
+            s.statusMessage = fmt::format("Another instance of the game is using the saved progress: {}; "
+                                          "progress will not be saved.", from);
+            break;
+        case FailureKind::Denied:
+            s.status = Status::ReadOnly;
+            s.statusMessage = fmt::format("Saved progress cannot be written ({}): {}; progress will not be saved.",
+                                          copied ? "it is read-only" : "it cannot be read", from);
+            break;
+        default:
+            s.status = Status::MemoryOnly;
+            s.statusMessage = "Progress cannot be saved on this device; it lasts for this session only.";
+            break;
+    }
+    LogError("cannot open the settings store {}: {}; the file is left as it is and settings are kept in memory for "
+             "this session only{}",
+             file.string(), attempt.failure.reason,
+             copied ? " (starting from a copy of it)" : "");
     return false;
 }
 
@@ -348,6 +437,24 @@ bool SettingsStore::Open() { return Open(DataFolder::Path() / FileName); }
 void SettingsStore::Close() {
     std::lock_guard lock(Global().mutex);
     CloseLocked();
+    Global().status = Status::Closed;
+    Global().statusMessage.clear();
+}
+
+SettingsStore::Status SettingsStore::GetStatus() {
+    std::lock_guard lock(Global().mutex);
+    return Global().status;
+}
+
+std::string SettingsStore::StatusMessage() {
+    std::lock_guard lock(Global().mutex);
+    return Global().statusMessage;
+}
+
+void SettingsStore::SetBusyTimeout(int milliseconds) {
+    std::lock_guard lock(Global().mutex);
+    Global().busyTimeoutMs = milliseconds;
+    if (Store* store = Global().store.get(); store && !store->inMemory) store->db.setBusyTimeout(milliseconds);
 }
 
 bool SettingsStore::IsOpen() {

@@ -5,11 +5,16 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
+#include <thread>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -185,6 +190,9 @@ TEST_P(SettingsStoreBadFileTest, IsMovedAsideAndAFreshStoreWorks) {
     std::vector<fs::path> aside = MovedAside(dir.Path());
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_TRUE(ReadBytes(aside[0]) == original) << "the moved file was changed";
+    EXPECT_EQ(SettingsStore::GetStatus(), SettingsStore::Status::SetAside);
+    EXPECT_NE(SettingsStore::StatusMessage().find("set aside as " + aside[0].filename().string()), std::string::npos)
+        << SettingsStore::StatusMessage();
     ASSERT_EQ(log.Records().size(), 1u);
     const LogRecord& warning = log.Records()[0];
     EXPECT_EQ(warning.level, LogLevel::Warning);
@@ -250,6 +258,8 @@ TEST(SettingsStoreFallback, UnusableFolderFallsBackToMemory) {
     EXPECT_TRUE(SettingsStore::IsInMemory());
     ASSERT_EQ(log.Errors().size(), 1u);
     EXPECT_NE(log.Errors()[0].find(file.string()), std::string::npos);
+    EXPECT_EQ(SettingsStore::GetStatus(), SettingsStore::Status::MemoryOnly);
+    EXPECT_FALSE(SettingsStore::StatusMessage().empty());
 
     SettingsStore::SetFloat("sensitivity", 1.5f);
     EXPECT_TRUE(SettingsStore::Save());
@@ -257,6 +267,148 @@ TEST(SettingsStoreFallback, UnusableFolderFallsBackToMemory) {
     SettingsStore::Close();
     EXPECT_FALSE(SettingsStore::IsOpen());
     EXPECT_EQ(MovedAside(dir.Path()).size(), 0u);
+}
+
+// Root may write any file: while alive, the calling thread obeys file permissions like a player.
+class ObeyFilePermissions {
+public:
+    ObeyFilePermissions() {
+        Header();
+        syscall(SYS_capget, &header, saved);
+        __user_cap_data_struct reduced[2] = {saved[0], saved[1]};
+        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            reduced[cap / 32].effective &= ~(1u << (cap % 32));
+        Header();
+        syscall(SYS_capset, &header, reduced);
+    }
+    ~ObeyFilePermissions() {
+        Header();
+        syscall(SYS_capset, &header, saved);
+    }
+    ObeyFilePermissions(const ObeyFilePermissions&) = delete;
+    ObeyFilePermissions& operator=(const ObeyFilePermissions&) = delete;
+
+private:
+    void Header() { header = {_LINUX_CAPABILITY_VERSION_3, 0}; }
+    __user_cap_header_struct header{};
+    __user_cap_data_struct saved[2]{};
+};
+
+// A store of the player's progress: level 7, saved and closed.
+std::string MakeProgress(const fs::path& file) {
+    SettingsStore::Close();
+    EXPECT_TRUE(SettingsStore::Open(file));
+    SettingsStore::SetInt("level", 7);
+    SettingsStore::SetString("character", "archer");
+    SettingsStore::Close();
+    return ReadBytes(file);
+}
+
+void ExpectProgressKept(const fs::path& file, const std::string& bytes) {
+    EXPECT_TRUE(ReadBytes(file) == bytes) << "the kept file was changed";
+    EXPECT_TRUE(MovedAside(file.parent_path()).empty());
+    ASSERT_TRUE(SettingsStore::Open(file));
+    EXPECT_EQ(SettingsStore::GetInt("level"), 7);
+    EXPECT_FALSE(SettingsStore::HasKey("played"));
+    SettingsStore::Close();
+}
+
+struct KeptFile {
+    const char* name;
+    mode_t mode;
+    bool copied;           // the session starts from the file's values
+    const char* told;      // part of the player's message
+};
+
+class SettingsStoreKeptFileTest : public ::testing::TestWithParam<KeptFile> {};
+
+TEST_P(SettingsStoreKeptFileTest, FileWithoutPermissionIsKeptAndThePlayerTold) {
+    TempDir dir;
+    fs::path file = dir.Path() / SettingsStore::FileName;
+    const std::string bytes = MakeProgress(file);
+    fs::permissions(file, static_cast<fs::perms>(GetParam().mode));
+    LogCapture log;
+    {
+        ObeyFilePermissions obey;
+        EXPECT_FALSE(SettingsStore::Open(file));
+        EXPECT_TRUE(SettingsStore::IsInMemory());
+        EXPECT_EQ(SettingsStore::GetStatus(), SettingsStore::Status::ReadOnly);
+        const std::string told = SettingsStore::StatusMessage();
+        EXPECT_NE(told.find(GetParam().told), std::string::npos) << told;
+        EXPECT_NE(told.find("progress will not be saved"), std::string::npos) << told;
+        EXPECT_EQ(SettingsStore::GetInt("level"), GetParam().copied ? 7 : 0);
+        EXPECT_EQ(SettingsStore::GetString("character"), GetParam().copied ? "archer" : "");
+        SettingsStore::SetInt("played", 1);
+        EXPECT_TRUE(SettingsStore::Save());
+        EXPECT_EQ(SettingsStore::GetInt("played"), 1);
+        SettingsStore::Close();
+    }
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_NE(log.Errors()[0].find(file.string()), std::string::npos) << log.Errors()[0];
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    ExpectProgressKept(file, bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SettingsStoreKeptFileTest,
+                         ::testing::Values(KeptFile{"ReadOnly", 0444, true, "it is read-only"},
+                                           KeptFile{"Unreadable", 0000, false, "it cannot be read"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Another instance holding the file: its write lock is taken by a second connection.
+class HeldLock {
+public:
+    explicit HeldLock(const fs::path& file) : db(file, SQLite::OPEN_READWRITE) { db.exec("BEGIN EXCLUSIVE"); }
+    void Release() {
+        if (held) db.exec("ROLLBACK");
+        held = false;
+    }
+    ~HeldLock() { Release(); }
+
+private:
+    SQLite::Database db;
+    bool held = true;
+};
+
+TEST(SettingsStoreLock, LockThatPersistsKeepsTheFileAndTellsAnotherInstanceRuns) {
+    TempDir dir;
+    fs::path file = dir.Path() / SettingsStore::FileName;
+    const std::string bytes = MakeProgress(file);
+    HeldLock other(file);
+    SettingsStore::SetBusyTimeout(300);
+    LogCapture log;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(SettingsStore::Open(file));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300)) << "it did not wait";
+    EXPECT_EQ(SettingsStore::GetStatus(), SettingsStore::Status::Locked);
+    EXPECT_NE(SettingsStore::StatusMessage().find("Another instance of the game"), std::string::npos);
+    EXPECT_NE(SettingsStore::StatusMessage().find("progress will not be saved"), std::string::npos);
+    EXPECT_EQ(SettingsStore::GetInt("level"), 7);  // a copy of what the other instance saved
+    SettingsStore::SetInt("played", 1);
+    SettingsStore::Close();
+    ASSERT_EQ(log.Errors().size(), 1u);
+    other.Release();
+    SettingsStore::SetBusyTimeout(SettingsStore::DefaultBusyTimeoutMs);
+    ExpectProgressKept(file, bytes);
+}
+
+TEST(SettingsStoreLock, MomentaryLockIsWaitedFor) {
+    TempDir dir;
+    fs::path file = dir.Path() / SettingsStore::FileName;
+    MakeProgress(file);
+    HeldLock other(file);
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        other.Release();
+    });
+    LogCapture log;
+    const bool opened = SettingsStore::Open(file);
+    release.join();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(SettingsStore::GetStatus(), SettingsStore::Status::InFile);
+    EXPECT_EQ(SettingsStore::StatusMessage(), "");
+    EXPECT_EQ(SettingsStore::GetInt("level"), 7);
+    EXPECT_TRUE(log.Records().empty());
+    SettingsStore::Close();
 }
 
 // A child process writes and saves in a loop, reporting each saved count through a pipe, and is
