@@ -1,6 +1,6 @@
 #include "engine/core/Log.h"
 
-#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -43,11 +43,28 @@ void LogMessage(LogLevel level, std::string_view message) {
     Logger().log(ToSpd(level), "{}", message);
 }
 
-void LogToFile(const std::string& path) {
+namespace {
+std::shared_ptr<spdlog::sinks::sink>& FileSink() {
+    static std::shared_ptr<spdlog::sinks::sink> sink;
+    return sink;
+}
+}  // namespace
+
+void StopLoggingToFile() {
+    auto& sinks = Logger().sinks();
+    if (FileSink()) sinks.erase(std::remove(sinks.begin(), sinks.end(), FileSink()), sinks.end());
+    FileSink().reset();
+}
+
+void LogToFile(const std::string& path, size_t maxBytes, size_t keptFiles) {
+    StopLoggingToFile();
     try {
-        auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, false);
+        // The log grows to maxBytes, then becomes <name>.1.log (the older ones shift up) and a
+        // fresh one starts; rotating when opened gives each run a log of its own.
+        auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, maxBytes, keptFiles, true);
         sink->set_level(spdlog::level::debug);
         Logger().sinks().push_back(sink);
+        FileSink() = sink;
     } catch (const spdlog::spdlog_ex& e) {
         LogWarning("cannot write the log file {}: {}", path, e.what());
     }

@@ -29,8 +29,13 @@ void LogDebug(fmt::format_string<Args...> format, Args&&... args) {
     LogMessage(LogLevel::Debug, fmt::format(format, std::forward<Args>(args)...));
 }
 
-// Sends the log to a file as well as to the console (the data folder's log).
-void LogToFile(const std::string& path);
+// Sends the log to a file as well as to the console (the data folder's log). The file is
+// rotated: it starts afresh for each run and whenever it reaches maxBytes, and the keptFiles
+// before it stay beside it as <name>.1.log, <name>.2.log, ... (the oldest is dropped).
+// A second call switches to the new file.
+void LogToFile(const std::string& path, size_t maxBytes = 1024 * 1024, size_t keptFiles = 3);
+// Closes the log file; the console log goes on.
+void StopLoggingToFile();
 // Below this level nothing reaches the console (files and captures get everything).
 void SetConsoleLogLevel(LogLevel level);
 
