@@ -1,6 +1,8 @@
 #include "app/App.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cinttypes>
 #include <cstdio>
 #include <filesystem>
 
@@ -16,6 +18,7 @@
 #include "engine/input/FramePacer.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Http.h"
+#include "engine/platform/QuitSignals.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
@@ -45,18 +48,20 @@ void ApplyHttpTimeouts() {
     else LogWarning("project.json: /services/http timeouts must be positive; keeping the defaults");
 }
 
-std::string NumberedPath(const std::string& path, int frame) {
+std::string NumberedPath(const std::string& path, int64_t frame) {
     std::filesystem::path p(path);
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, "_%04d", frame);
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, "_%04" PRId64, frame);
     return (p.parent_path() / (p.stem().string() + suffix + p.extension().string())).string();
 }
 
 }  // namespace
 
 int RunApp(const AppOptions& options) {
-    if (!options.dataDir.empty() && !DataFolder::Set(options.dataDir)) {
-        LogError("cannot use the data folder {}", options.dataDir);
+    // Before any window: SDL then leaves these signals to us in every run mode.
+    QuitSignals::Install();
+    if (options.dataDir && !DataFolder::Set(*options.dataDir)) {
+        LogError("cannot use the data folder {}", *options.dataDir);
         return 2;
     }
     LogToFile((DataFolder::Path() / "bowfront.log").string());
@@ -106,13 +111,16 @@ int RunApp(const AppOptions& options) {
         if (!engine.LoadSceneNow(scene)) {
             LogError("cannot start: the scene '{}' does not load", scene);
             exitCode = 4;
+        } else {
+            LogInfo("playing the scene '{}'", scene);
         }
 
         using Clock = std::chrono::steady_clock;
         auto last = Clock::now();
         const bool realTime = setup.mode == RunMode::Window;
         FramePacer pacer(window);
-        for (int frame = 1; exitCode == 0 && !engine.QuitRequested(); ++frame) {
+        bool screenshotsWritten = true;
+        for (int64_t frame = 1; exitCode == 0 && !engine.QuitRequested(); ++frame) {
             float dt = options.dt;
             if (realTime) {
                 const auto now = Clock::now();
@@ -123,10 +131,19 @@ int RunApp(const AppOptions& options) {
             if (realTime) pacer.Wait();
             if (render && options.screenshotEvery > 0 && frame % options.screenshotEvery == 0 &&
                 !options.screenshot.empty())
-                render->CaptureScreenshot(NumberedPath(options.screenshot, frame));
+                screenshotsWritten = render->CaptureScreenshot(NumberedPath(options.screenshot, frame)) && screenshotsWritten;
+            if (QuitSignals::Received()) {
+                LogInfo("signal {} received: quitting after this frame", QuitSignals::Received());
+                break;
+            }
             if (options.frames > 0 && frame >= options.frames) break;
         }
-        if (render && !options.screenshot.empty() && exitCode == 0) render->CaptureScreenshot(options.screenshot);
+        if (!options.screenshot.empty() && exitCode == 0)
+            screenshotsWritten = render && render->CaptureScreenshot(options.screenshot) && screenshotsWritten;
+        if (!screenshotsWritten) {
+            LogError("a screenshot asked for was not written (see above)");
+            exitCode = 5;
+        }
 
         // Owners save their progress when the app is paused, then the store is committed.
         engine.SetPaused(true);
@@ -134,6 +151,7 @@ int RunApp(const AppOptions& options) {
     }
     SettingsStore::Close();
     LogInfo("Bowfront quits cleanly");
+    if (exitCode == 0) exitCode = QuitSignals::ExitCode();
     return exitCode;
 }
 

@@ -2,20 +2,34 @@
 
 #include <cxxopts.hpp>
 
-#include <cstdio>
+#include <charconv>
 #include <iostream>
+#include <string_view>
 
 namespace bf {
 namespace {
 
-bool ParseSize(const std::string& text, int& width, int& height) {
+// "WxH" exactly: two whole numbers of pixels, 16 to kMaxSide each, and nothing after them.
+bool ParseSize(std::string_view text, int& width, int& height) {
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string_view::npos) return false;
+    auto number = [](std::string_view digits, int& out) {
+        if (digits.empty() || digits.front() == '-' || digits.front() == '+') return false;
+        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
+        return ec == std::errc() && end == digits.data() + digits.size();
+    };
     int w = 0, h = 0;
-    char x = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X')) return false;
-    if (w < 16 || h < 16 || w > 16384 || h > 16384) return false;
+    if (!number(text.substr(0, x), w) || !number(text.substr(x + 1), h)) return false;
+    if (w < 16 || h < 16 || w > AppOptions::kMaxSide || h > AppOptions::kMaxSide) return false;
     width = w;
     height = h;
     return true;
+}
+
+std::optional<AppOptions> Refuse(const std::string& why, int& exitCode) {
+    std::cerr << "bowfront: " << why << "\n";
+    exitCode = 2;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -24,14 +38,14 @@ std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) 
     cxxopts::Options cli("bowfront", "Bowfront: an archer against the zombies");
     cli.add_options()
         ("headless", "Run without window, GPU or sound card")
-        ("frames", "Stop after N frames", cxxopts::value<int>())
+        ("frames", "Stop after N frames (-1: play until quit)", cxxopts::value<int64_t>())
         ("dt", "Seconds per frame when headless or off-screen", cxxopts::value<float>())
         ("seed", "Seed of the run's random numbers", cxxopts::value<uint32_t>())
         ("scene", "First scene to load", cxxopts::value<std::string>())
         ("data-dir", "Folder for progress and logs", cxxopts::value<std::string>())
         ("screenshot", "Render off-screen and write the last frame to FILE", cxxopts::value<std::string>())
-        ("screenshot-every", "Also write every K-th frame", cxxopts::value<int>())
-        ("size", "Window or screen size, WxH", cxxopts::value<std::string>())
+        ("screenshot-every", "Also write every K-th frame", cxxopts::value<int64_t>())
+        ("size", "Window or screen size, WxH (16 to 8192 each)", cxxopts::value<std::string>())
         ("touch", "The mouse emulates touches")
         ("h,help", "Show this help");
     try {
@@ -44,24 +58,22 @@ std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) 
         AppOptions o;
         o.headless = r.count("headless") > 0;
         o.touch = r.count("touch") > 0;
-        if (r.count("frames")) o.frames = r["frames"].as<int>();
+        if (r.count("frames")) o.frames = r["frames"].as<int64_t>();
         if (r.count("dt")) o.dt = r["dt"].as<float>();
         if (r.count("seed")) o.seed = r["seed"].as<uint32_t>();
         if (r.count("scene")) o.scene = r["scene"].as<std::string>();
         if (r.count("data-dir")) o.dataDir = r["data-dir"].as<std::string>();
         if (r.count("screenshot")) o.screenshot = r["screenshot"].as<std::string>();
-        if (r.count("screenshot-every")) o.screenshotEvery = r["screenshot-every"].as<int>();
-        if (r.count("size") && !ParseSize(r["size"].as<std::string>(), o.width, o.height)) {
-            std::cerr << "bowfront: --size takes WxH, for example 1280x720\n";
-            exitCode = 2;
-            return std::nullopt;
-        }
-        if (!(o.dt > 0 && o.dt <= 1)) {
-            std::cerr << "bowfront: --dt takes seconds between 0 and 1\n";
-            exitCode = 2;
-            return std::nullopt;
-        }
-        if (o.screenshotEvery < 0) o.screenshotEvery = 0;
+        if (r.count("screenshot-every")) o.screenshotEvery = r["screenshot-every"].as<int64_t>();
+        if (o.frames <= 0 && o.frames != AppOptions::kUntilQuit)
+            return Refuse("--frames takes a count of at least 1, or -1 to play until quit", exitCode);
+        if (r.count("size") && !ParseSize(r["size"].as<std::string>(), o.width, o.height))
+            return Refuse("--size takes WxH, each side 16 to 8192 pixels, for example 1280x720", exitCode);
+        if (!(o.dt > 0 && o.dt <= 1)) return Refuse("--dt takes seconds between 0 and 1", exitCode);
+        if (o.dataDir && o.dataDir->empty()) return Refuse("--data-dir takes a folder, not an empty name", exitCode);
+        if (o.screenshotEvery < 0) return Refuse("--screenshot-every takes a count of frames, 0 for none", exitCode);
+        if (r.count("screenshot") && o.screenshot.empty())
+            return Refuse("--screenshot takes a file name", exitCode);
         return o;
     } catch (const cxxopts::exceptions::exception& e) {
         std::cerr << "bowfront: " << e.what() << "\n" << cli.help() << "\n";

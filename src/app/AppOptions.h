@@ -7,14 +7,17 @@
 namespace bf {
 
 struct AppOptions {
+    static constexpr int64_t kUntilQuit = -1;  // --frames -1: play until the game quits
+    static constexpr int kMaxSide = 8192;     // pixels; a bigger frame buffer would need gigabytes
+
     bool headless = false;    // no window, GPU or sound card
-    int frames = -1;          // stop after this many frames; -1 plays until quit
+    int64_t frames = kUntilQuit;  // stop after this many frames
     float dt = 1.0f / 60.0f;  // seconds per frame when headless or off-screen
     std::optional<uint32_t> seed;
     std::string scene;        // the first scene; empty for the default
-    std::string dataDir;      // progress and logs; empty for $XDG_DATA_HOME/bowfront
+    std::optional<std::string> dataDir;  // progress and logs; none for $XDG_DATA_HOME/bowfront
     std::string screenshot;   // render off-screen and write the last frame here
-    int screenshotEvery = 0;  // also write every K-th frame (FILE_0060.png, ...)
+    int64_t screenshotEvery = 0;  // also write every K-th frame (FILE_0060.png, ...); 0: never
     int width = 1280;
     int height = 720;
     bool touch = false;  // the mouse emulates touches

@@ -1,6 +1,8 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <stb/stb_image_write.h>
 
@@ -167,8 +169,9 @@ bool RenderSystem::CaptureScreenshot(const std::string& path) {
         return false;
     }
     for (Color32& p : pixels) p.a = 255;
+    errno = 0;
     if (!stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4)) {
-        LogError("Screenshot: cannot write {}", path);
+        LogError("Screenshot: cannot write {}: {}", path, errno ? std::strerror(errno) : "the PNG encoder failed");
         return false;
     }
     return true;

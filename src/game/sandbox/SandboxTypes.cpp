@@ -5,6 +5,7 @@
 #include "game/sandbox/SandboxProgress.h"
 #include "game/sandbox/SandboxRagdoll.h"
 #include "game/sandbox/SandboxSpawner.h"
+#include "game/sandbox/SandboxTally.h"
 #include "game/sandbox/SandboxWalker.h"
 
 namespace bf {
@@ -16,6 +17,7 @@ void RegisterSandboxTypes(TypeRegistry& r) {
     r.Component<SandboxFlyer>("SandboxFlyer");
     r.Component<SandboxBar>("SandboxBar");
     r.Component<SandboxProgress>("SandboxProgress");
+    r.Component<SandboxTally>("SandboxTally");
 }
 
 }  // namespace bf

@@ -1,0 +1,55 @@
+#include "app/AppOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace bf {
+namespace {
+
+std::optional<AppOptions> Parse(std::vector<std::string> args, int& exitCode) {
+    args.insert(args.begin(), "bowfront");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    testing::internal::CaptureStderr();
+    std::optional<AppOptions> o = ParseAppOptions(static_cast<int>(argv.size()), argv.data(), exitCode);
+    testing::internal::GetCapturedStderr();
+    return o;
+}
+
+TEST(AppOptions, RefusedLines) {
+    const std::vector<std::vector<std::string>> refused = {
+        {"--frames", "0"},          {"--frames", "-2"},        {"--frames", "-100"},
+        {"--size", "640x480junk"},  {"--size", "8193x600"},    {"--size", "640x100000"},
+        {"--size", "x480"},         {"--size", "640x"},        {"--size", "-640x480"},
+        {"--size", "640x+480"},     {"--size", "15x600"},      {"--data-dir", ""},
+        {"--screenshot-every", "-1"}, {"--screenshot", ""},    {"--dt", "0"},
+        {"--frames", "ten"},
+    };
+    for (const auto& args : refused) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        int exitCode = 0;
+        EXPECT_FALSE(Parse(args, exitCode));
+        EXPECT_EQ(exitCode, 2);
+    }
+}
+
+TEST(AppOptions, AcceptedLines) {
+    int exitCode = 0;
+    std::optional<AppOptions> o = Parse({"--frames", "-1"}, exitCode);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->frames, AppOptions::kUntilQuit);
+    EXPECT_FALSE(o->dataDir);
+
+    o = Parse({"--frames", "5000000000", "--size", "8192x16", "--data-dir", "saves", "--screenshot-every", "0"},
+              exitCode);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->frames, 5000000000);
+    EXPECT_EQ(o->width, 8192);
+    EXPECT_EQ(o->height, 16);
+    EXPECT_EQ(o->dataDir, "saves");
+}
+
+}  // namespace
+}  // namespace bf
