@@ -34,12 +34,19 @@ void SmartInvoke::OnDestroy() {
     }
     clock.clear();
     delegates.clear();
+    spare.clear();
 }
 
 void SmartInvoke::Invoke(Action action, float time, const std::string& tag, bool scaledTime) {
     SmartInvoke* self = FindOrCreate();
     if (!self) return;
-    auto info = std::make_unique<Info>();
+    std::unique_ptr<Info> info;
+    if (self->spare.empty()) {
+        info = std::make_unique<Info>();
+    } else {
+        info = std::move(self->spare.back());
+        self->spare.pop_back();
+    }
     info->key = tag;
     info->action = std::move(action);
     info->time = time;
@@ -111,10 +118,14 @@ void SmartInvoke::Update() {
         if (instance.Get() != this && IsDestroyRequested()) return;
     }
     clock.erase(std::remove_if(clock.begin(), clock.end(), [](Info* d) { return !d->onClock; }), clock.end());
-    // Fired entries no longer affect anything; cancelled ones stay resumable.
-    delegates.erase(std::remove_if(delegates.begin(), delegates.end(),
-                                   [](const auto& d) { return !d->onClock && !d->action; }),
-                    delegates.end());
+    // Fired entries no longer affect anything (cancelled ones stay resumable); their records are
+    // kept for the next calls, so that a steady stream of calls allocates nothing.
+    size_t kept = 0;
+    for (size_t i = 0; i < delegates.size(); ++i) {
+        if (!delegates[i]->onClock && !delegates[i]->action) spare.push_back(std::move(delegates[i]));
+        else delegates[kept++] = std::move(delegates[i]);
+    }
+    delegates.resize(kept);
 }
 
 size_t SmartInvoke::PendingCount() const {

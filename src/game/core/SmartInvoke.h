@@ -48,6 +48,7 @@ private:
 
     std::vector<std::unique_ptr<Info>> delegates;  // scheduling order
     std::vector<Info*> clock;                      // subscription order
+    std::vector<std::unique_ptr<Info>> spare;      // fired records, reused by later calls
 
     static inline Ref<SmartInvoke> instance;
     static inline bool destroyed = false;

@@ -81,6 +81,7 @@ public:
     bool GetDoubleTimeLegsDamageWhileDeadState() const { return doubleTimeLegsDamageWhileDeadState; }
     bool IsImmortal() const { return isImmortal; }
     int CurrentHealth() const { return currentHealth; }
+    bool IsBurning() const { return anyInFire; }
     bool isLame = false;
     EnemyState* CurrentState() const { return currentState.get(); }
 

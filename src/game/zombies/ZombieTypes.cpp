@@ -9,6 +9,7 @@
 #include "game/zombies/PieceOfMeat.h"
 #include "game/zombies/RagdollHelper.h"
 #include "game/zombies/ZombieSoundController.h"
+#include "game/zombies/ZombieLook.h"
 #include "game/zombies/ZombieTarget.h"
 
 namespace bf {
@@ -27,6 +28,7 @@ void RegisterZombieTypes(TypeRegistry& r) {
     r.Component<EasyHeadshotHelper>("EasyHeadshotHelper");
     r.Component<ZombieTarget>("ZombieTarget");
     r.Component<Footstep>("Footstep");
+    r.Component<ZombieLook>("ZombieLook");
     r.Component<DifficultyManager>("DifficultyManager");
 }
 

@@ -1,10 +1,11 @@
 // Writes the characters (skinned, with clips and a clip sidecar), the scenery meshes, the armour
-// pieces, the bows and the arrows.
+// pieces, the bows and the arrows, and the zombies' gear.
 // Usage: bf_modelgen <sources folder> <output folder>
 #include "common/Error.h"
 #include "common/Json.h"
 #include "models/Armor.h"
 #include "models/ClipLibrary.h"
+#include "models/Gear.h"
 #include "models/GltfOut.h"
 #include "models/Look.h"
 #include "models/Scenery.h"
@@ -73,6 +74,16 @@ void Generate(const fs::path& sources, const fs::path& out) {
     for (const auto& item : weaponItems.Value().items()) {
         SceneryItem built = BuildWeapon(weaponItems[item.key().c_str()]);
         WriteStatic(out / "weapons" / (item.key() + ".gltf"), built.node, built.mesh);
+    }
+
+    JsonNode gear = JsonNode::Load(sources / "gear.json");
+    gear.CheckKeys({"items"});
+    JsonNode gearItems = gear["items"];
+    gearItems.ExpectObject();
+    fs::create_directories(out / "gear");
+    for (const auto& item : gearItems.Value().items()) {
+        GearItem built = BuildGear(gearItems[item.key().c_str()]);
+        WriteStatic(out / "gear" / (item.key() + ".gltf"), built.node, built.mesh);
     }
 }
 
