@@ -36,7 +36,7 @@ struct ZombieScene {
     Inventory* inventory = nullptr;
     GoalBase* goal = nullptr;
     test::TargetDummy* dummy = nullptr;
-    const Template* blood = Assets::Load<Template>("@templates/sandbox/spark");
+    const Template* blood = Assets::Load<Template>("@templates/zombies/blood_burst");
     const Template* crystal = Assets::Load<Template>("@templates/missions/xp_crystal");
     std::vector<std::unique_ptr<Item>> items;
 
@@ -62,9 +62,7 @@ struct ZombieScene {
         return list ? static_cast<int>(list->size()) : 0;
     }
     Enemy& Zombie(const test::ZombieOptions& o = {}) {
-        Enemy& e = test::BuildZombie(world, o);
-        e.bloodParticle = blood;
-        return e;
+        return test::BuildZombie(world, o);
     }
     size_t Bloods() const {
         const auto* list = PoolManager::Instance() ? PoolManager::Instance()->InstancesOf(blood) : nullptr;

@@ -20,6 +20,7 @@ struct Fallen {
         test::BuildTarget(world, {0, 0, -30});
         zombie = &test::BuildZombie(world, {.position = {0, 0, 0}});
         ragdoll = zombie->Ragdoll();
+        zombie->GetAnimator()->cullingMode = AnimatorCullingMode::AlwaysAnimate;  // no camera here
         ragdoll->ragdollToAnimatorBlendTime = blendTime;
         forearm = test::FindBone(zombie->GetTransform(), "LeftLowerArm");
         world.Step();

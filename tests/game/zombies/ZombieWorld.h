@@ -7,10 +7,10 @@
 #include "../core/GameWorld.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/animation/Model.h"
+#include "engine/animation/ModelInstance.h"
 #include "engine/core/SceneObject.h"
 #include "engine/data/Assets.h"
-#include "engine/data/SceneBuilder.h"
-#include "engine/data/Template.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/LayerMask.h"
@@ -18,6 +18,8 @@
 #include "game/player/DamageZone.h"
 #include "game/player/IDamageable.h"
 #include "game/player/PlayerWall.h"
+#include "engine/data/Template.h"
+#include "game/core/PoolManager.h"
 #include "game/zombies/Enemy.h"
 #include "game/zombies/RagdollHelper.h"
 #include "game/zombies/ZombieSoundController.h"
@@ -38,66 +40,32 @@ inline Collider* BoneCollider(Transform& root, std::string_view bone) {
     return t ? t->Owner().GetComponent<Collider>() : nullptr;
 }
 
-// Points the zombie's fields at the bones of its rig before the Enemy after it is created.
-struct ZombieWiring : Behaviour {
-    void OnCreate() override {
-        Transform& root = GetTransform();
-        Enemy* enemy = GetComponent<Enemy>();
-        RagdollHelper* ragdoll = GetComponent<RagdollHelper>();
-        if (enemy) {
-            enemy->headCollider = BoneCollider(root, "Head");
-            enemy->rightLegColliders = {BoneCollider(root, "RightUpperLeg"), BoneCollider(root, "RightLowerLeg")};
-            enemy->leftLegColliders = {BoneCollider(root, "LeftUpperLeg"), BoneCollider(root, "LeftLowerLeg")};
-        }
-        if (ragdoll) {
-            ragdoll->hips = FindBone(root, "Hips");
-            ragdoll->head = FindBone(root, "Head");
-            ragdoll->leftFoot = FindBone(root, "LeftFoot");
-            ragdoll->rightFoot = FindBone(root, "RightFoot");
-            ragdoll->leftToes = FindBone(root, "LeftToes");
-            ragdoll->rightToes = FindBone(root, "RightToes");
-        }
-        if (DamageZone* zone = FindInChildren<DamageZone>()) {
-            zone->point1 = FindBone(root, "Hips");
-            zone->point2 = FindBone(root, "Head");
-        }
-    }
-};
-
 struct ZombieOptions {
-    std::vector<DamageType> armor;
+    std::vector<DamageType> armor;  // none: a walker; Head: helmeted; legs: armoured; all: shield-bearer
     int maxHealth = 3;
-    bool standableAndRunable = false;
+    bool standableAndRunable = false;  // a runner
     EnemyPhase startPhase = EnemyPhase::First;
     Vector3 position{0, 0, 5};
     float distantToAttack = 1;
 };
 
-// A full zombie: model and limb rig (the sandbox's template), animator, body, ragdoll, voice,
-// reach and player wall, every hook run once the whole tree is built.
-inline Enemy& BuildZombie(World& world, const ZombieOptions& o = {}) {
-    Scene& scene = world.GetScene();
-    SceneBuilder builder(scene);
-    SceneObject& z = *builder.AddTemplate(*Assets::Load<Template>("@templates/sandbox/limbed_zombie"), nullptr);
-    z.SetName("zombie");
-    z.GetTransform().SetPosition(o.position);
-    z.GetTransform().SetRotation(Euler(0, 180, 0));
-    auto* animator = static_cast<Animator*>(z.AddComponent(TypeOf<Animator>()));
-    animator->controller = Assets::Load<AnimatorController>("@animators/zombie");
-    z.AddComponent<RagdollHelper>();
-    z.AddComponent<ZombieSoundController>();
-    SceneObject& reach = scene.BeginConstruction("reach", &z.GetTransform());
-    reach.AddComponent<DamageZone>();
-    z.AddComponent<PlayerWall>();
-    z.AddComponent<ZombieWiring>();
-    Enemy& enemy = z.AddComponent<Enemy>();
-    enemy.armor = o.armor;
+inline const char* KindFor(const ZombieOptions& o) {
+    if (o.standableAndRunable) return "@templates/zombies/runner";
+    if (o.armor.size() == 4) return "@templates/zombies/shield_bearer";
+    if (o.armor.size() == 2) return "@templates/zombies/armoured";
+    if (o.armor.size() == 1) return "@templates/zombies/helmeted";
+    return "@templates/zombies/walker";
+}
+
+// A zombie of the kind the options describe, from its template through the pool, facing -z,
+// then tuned as the options say (no meat, so that hits stay countable).
+inline Enemy& BuildZombie(World&, const ZombieOptions& o = {}) {
+    SceneObject* z = PoolManager::Create(Assets::Load<Template>(KindFor(o)), o.position, Euler(0, 180, 0));
+    Enemy& enemy = *z->GetComponent<Enemy>();
     enemy.maxHealth = o.maxHealth;
-    enemy.standableAndRunable = o.standableAndRunable;
-    enemy.startPhase = o.startPhase;
     enemy._distantToAttack = o.distantToAttack;
     enemy.meatProbability = 0;
-    builder.Finish();
+    enemy.Heal();
     return enemy;
 }
 
