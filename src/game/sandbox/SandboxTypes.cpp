@@ -1,6 +1,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "game/GameTypes.h"
 #include "game/sandbox/SandboxBar.h"
+#include "game/sandbox/SandboxHorde.h"
 #include "game/sandbox/SandboxFlyer.h"
 #include "game/sandbox/SandboxProgress.h"
 #include "game/sandbox/SandboxRagdoll.h"
@@ -16,6 +17,7 @@ void RegisterSandboxTypes(TypeRegistry& r) {
     r.Component<SandboxSpawner>("SandboxSpawner");
     r.Component<SandboxFlyer>("SandboxFlyer");
     r.Component<SandboxBar>("SandboxBar");
+    r.Component<SandboxHorde>("SandboxHorde");
     r.Component<SandboxProgress>("SandboxProgress");
     r.Component<SandboxTally>("SandboxTally");
 }

@@ -50,7 +50,8 @@ struct Group {
 
 const Group kGroups[] = {
     {"zombie_groan", 5, 1.0, 3.5, 1},   {"zombie_attack", 3, 0.5, 2.0, 1},   {"zombie_hit", 3, 0.15, 1.0, 1},
-    {"zombie_death", 3, 1.0, 3.5, 1},   {"headshot", 2, 0.15, 1.0, 1},       {"bow_draw", 0, 0.4, 1.5, 1},
+    {"zombie_death", 3, 1.0, 3.5, 1},   {"zombie_eat", 3, 0.3, 1.0, 1},      {"zombie_step", 4, 0.1, 0.5, 1},
+    {"headshot", 2, 0.15, 1.0, 1},      {"bow_draw", 0, 0.4, 1.5, 1},
     {"bow_release", 0, 0.15, 1.0, 1},   {"arrow_launch", 0, 0.2, 1.0, 1},    {"arrow_hit_flesh", 2, 0.1, 0.8, 1},
     {"arrow_hit_armor", 2, 0.3, 1.5, 1}, {"coin_pickup", 0, 0.2, 1.0, 1},    {"xp_pickup", 0, 0.2, 1.0, 1},
     {"level_up", 0, 1.2, 3.0, 1},       {"mission_complete", 0, 1.8, 4.0, 1}, {"mission_fail", 0, 1.8, 4.0, 1},
