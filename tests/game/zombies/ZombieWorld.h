@@ -1,6 +1,7 @@
 #pragma once
 // Zombies built in code on the generated rig, a target dummy that records the blows it takes, and
 // the scene's mission singletons.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -50,18 +51,21 @@ struct ZombieOptions {
 };
 
 inline const char* KindFor(const ZombieOptions& o) {
+    auto has = [&](DamageType t) { return std::find(o.armor.begin(), o.armor.end(), t) != o.armor.end(); };
     if (o.standableAndRunable) return "@templates/zombies/runner";
     if (o.armor.size() == 4) return "@templates/zombies/shield_bearer";
-    if (o.armor.size() == 2) return "@templates/zombies/armoured";
-    if (o.armor.size() == 1) return "@templates/zombies/helmeted";
+    if (has(DamageType::RightLeg) || has(DamageType::LeftLeg)) return "@templates/zombies/armoured";
+    if (has(DamageType::Head)) return "@templates/zombies/helmeted";
     return "@templates/zombies/walker";
 }
 
-// A zombie of the kind the options describe, from its template through the pool, facing -z,
-// then tuned as the options say (no meat, so that hits stay countable).
+// A zombie of the kind closest to the options, from its template through the pool, facing -z,
+// then tuned exactly as the options say (no meat, so that hits stay countable).
 inline Enemy& BuildZombie(World&, const ZombieOptions& o = {}) {
     SceneObject* z = PoolManager::Create(Assets::Load<Template>(KindFor(o)), o.position, Euler(0, 180, 0));
     Enemy& enemy = *z->GetComponent<Enemy>();
+    enemy.armor = o.armor;
+    enemy.startPhase = o.startPhase;
     enemy.maxHealth = o.maxHealth;
     enemy._distantToAttack = o.distantToAttack;
     enemy.meatProbability = 0;
