@@ -6,7 +6,12 @@
 #include "engine/core/Time.h"
 #include "engine/data/Assets.h"
 #include "engine/data/Template.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/LimbRig.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/ParticleEmitter.h"
+#include "engine/animation/Model.h"
 #include "game/core/Timer.h"
 
 namespace bf {
@@ -155,6 +160,39 @@ TEST(Timer, SceneTimerStartsItselfAndIgnoresReturn) {
     t.ReturnToPool();
     world.Step(1);
     EXPECT_TRUE(o.ActiveSelf());
+}
+
+// A template whose limbs are built on its model's bones: reused from the pool, an instance keeps
+// its own limbs, and they follow it to where it is taken again.
+TEST(PoolManager, AReusedLimbedInstanceKeepsItsOwnLimbs) {
+    test::World world(test::GameOptions());
+    std::string error;
+    if (!Assets::TryLoad<Model>("@models/zombie", error)) GTEST_SKIP() << error;
+    const Template* limbed = Assets::Load<Template>("@templates/sandbox/limbed_zombie");
+    ASSERT_NE(limbed, nullptr);
+    SceneObject* a = PoolManager::Create(limbed, {0, 0, 0});
+    SceneObject* b = PoolManager::Create(limbed, {0, 0, 3});
+    ASSERT_TRUE(a && b);
+    LimbRig* rigA = a->GetComponent<LimbRig>();
+    ASSERT_TRUE(rigA && b->GetComponent<LimbRig>());
+    ASSERT_EQ(rigA->LimbCount(), 12);
+    Limb* hips = rigA->Root();
+    EXPECT_NE(hips, b->GetComponent<LimbRig>()->Root());
+
+    PoolManager::Erase(a);
+    world.Step(1);
+    ASSERT_EQ(PoolManager::Create(limbed, {0, 0, 8}), a);
+    world.Step(2);
+    EXPECT_EQ(rigA->LimbCount(), 12);
+    EXPECT_EQ(rigA->Root(), hips);
+    std::vector<RigidBody*> bodies;
+    a->GetTransform().Find("Hips")->Owner().GetComponents(bodies);
+    EXPECT_EQ(bodies.size(), 1u);
+    // The limb bodies went along: a ray down where it now stands meets one of its limbs.
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 3, 8}, {0, -1, 0}, hit, 5, LayerMask::GetMask({"Corpse"})));
+    EXPECT_NE(rigA->LimbOf(*hit.collider), nullptr);
+    EXPECT_EQ(world.Log().Errors(), std::vector<std::string>{});
 }
 
 }  // namespace
