@@ -42,12 +42,16 @@ void LangAdapter::OnCreate() {
 }
 
 std::optional<std::string> LangAdapter::FindEntry(std::string_view categoryName, std::string_view entryName) {
-    const std::vector<std::string>& pages = FindEntries(categoryName, entryName);
+    const std::vector<std::string>& pages = StoredPages(categoryName, entryName);
     if (pages.empty()) return std::nullopt;
     return pages.front();
 }
 
-const std::vector<std::string>& LangAdapter::FindEntries(std::string_view categoryName, std::string_view entryName) {
+std::vector<std::string> LangAdapter::FindEntries(std::string_view categoryName, std::string_view entryName) {
+    return StoredPages(categoryName, entryName);
+}
+
+const std::vector<std::string>& LangAdapter::StoredPages(std::string_view categoryName, std::string_view entryName) {
     Instance();
     Load();
     if (categoryName.empty() || entryName.empty()) return emptyList;

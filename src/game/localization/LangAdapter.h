@@ -40,8 +40,8 @@ public:
     // The first page of an entry; nothing when a name is empty or absent.
     static std::optional<std::string> FindEntry(std::string_view categoryName, std::string_view entryName);
     static std::optional<std::string> FindEntry(std::string_view entryName) { return FindEntry("main", entryName); }
-    // Every page of an entry (the stored list, valid until the language changes), or emptyList.
-    static const std::vector<std::string>& FindEntries(std::string_view categoryName, std::string_view entryName);
+    // Every page of an entry, or none. A copy: labels keep their pages through a change of language.
+    static std::vector<std::string> FindEntries(std::string_view categoryName, std::string_view entryName);
 
     static void SetLanguage(Language language);
     // Russian for Russian, Ukrainian and Belarusian; Korean; Spanish; English for everything else.
@@ -64,6 +64,8 @@ public:
 private:
     // Fills the table from the current language's file unless it already holds it.
     static void Load();
+    // The table's own list, valid only until the next language change.
+    static const std::vector<std::string>& StoredPages(std::string_view categoryName, std::string_view entryName);
     static void ReadFile(Language language);
 
     static inline Ref<LangAdapter> _instance;

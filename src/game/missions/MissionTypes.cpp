@@ -1,11 +1,21 @@
 #include "engine/data/TypeRegistry.h"
 #include "game/GameTypes.h"
 #include "game/missions/BubbleType.h"
+#include "game/missions/CharacterLibrary.h"
+#include "game/missions/CharacterLibraryAgent.h"
 #include "game/missions/Coin.h"
 #include "game/missions/CoinFactory.h"
 #include "game/missions/GoalBase.h"
 #include "game/missions/Inventory.h"
 #include "game/missions/Item.h"
+#include "game/missions/ItemSelector.h"
+#include "game/missions/Map.h"
+#include "game/missions/PlayerSpawner.h"
+#include "game/missions/Quest.h"
+#include "game/missions/QuestMarker.h"
+#include "game/missions/QuestMarkerLight.h"
+#include "game/missions/QuestView.h"
+#include "game/missions/Wallet.h"
 #include "game/missions/XPParticle.h"
 #include "game/missions/Xp.h"
 
@@ -33,6 +43,16 @@ void RegisterMissionTypes(TypeRegistry& r) {
     r.Component<Coin>("Coin");
     r.Component<CoinFactory>("CoinFactory");
     r.Component<GoalBase>("GoalBase");
+    r.DataAsset<Quest>("Quest");
+    r.Component<QuestMarker>("QuestMarker");
+    r.Component<QuestMarkerLight>("QuestMarkerLight");
+    r.Component<QuestView>("QuestView");
+    r.Component<Map>("Map");
+    r.Component<CharacterLibraryAgent>("CharacterLibraryAgent");
+    r.Component<CharacterLibrary>("CharacterLibrary");
+    r.Component<Wallet>("Wallet");
+    r.Component<PlayerSpawner>("PlayerSpawner");
+    r.Component<ItemSelector>("ItemSelector");
 }
 
 }  // namespace bf

@@ -35,7 +35,7 @@ TEST_F(LangAdapterTest, PagesAndMissingEntries) {
     for (auto [category, entry] : {std::pair{"Story", "Outro"}, {"Nope", "Intro"}, {"", "Intro"}, {"Story", ""},
                                    {"story", "Intro"}}) {
         EXPECT_EQ(LangAdapter::FindEntry(category, entry), std::nullopt) << category << "/" << entry;
-        EXPECT_EQ(&LangAdapter::FindEntries(category, entry), &LangAdapter::emptyList);
+        EXPECT_TRUE(LangAdapter::FindEntries(category, entry).empty());
     }
     EXPECT_EQ(LangAdapter::FindEntry("Intro"), std::nullopt);  // looks in "main"
     EXPECT_TRUE(world.Log().Errors().empty());
@@ -129,6 +129,16 @@ TEST_F(LangAdapterTest, ACategoryMissingFromTheNextLanguageYieldsNothing) {
     EXPECT_TRUE(LangAdapter::Entries()->at("OnlyEnglish").empty());
     LangAdapter::SetLanguage(Language::English);
     EXPECT_EQ(LangAdapter::FindEntry("OnlyEnglish", "Hi"), "Hi");
+}
+
+TEST_F(LangAdapterTest, PagesHeldByALabelOutliveAChangeOfLanguage) {
+    Write("english", R"(<L><C Name="Story"><E Name="Intro">One[new_page]Two</E></C></L>)");
+    Write("russian", R"(<L><C Name="Story"><E Name="Intro">Odin</E></C></L>)");
+    LangAdapter::SetLanguage(Language::English);
+    const std::vector<std::string> held = LangAdapter::FindEntries("Story", "Intro");
+    LangAdapter::SetLanguage(Language::Russian);  // the table's lists are emptied and refilled
+    EXPECT_EQ(held, (std::vector<std::string>{"One", "Two"}));
+    EXPECT_EQ(LangAdapter::FindEntries("Story", "Intro"), std::vector<std::string>{"Odin"});
 }
 
 TEST_F(LangAdapterTest, AMissingOrBrokenFileEmptiesTheTableWithOneError) {
