@@ -1,6 +1,8 @@
 #pragma once
 // One pool per scene, keyed by template: Create hands out the earliest free instance made from
 // the template (its own active flag off) or instantiates a new one; Erase only deactivates.
+#include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -27,10 +29,14 @@ public:
     const std::vector<Ref<SceneObject>>* InstancesOf(const void* key) const;
     bool IsPooled(const SceneObject& object) const;
 
-private:
+    // A handle as one 64-bit number: generation above, slot below. Widened before the shift so
+    // that it holds where size_t has 32 bits (wasm32).
+    static uint64_t HandleKey(const Handle& h) { return (uint64_t(h.generation) << 32) | h.index; }
     struct HandleHash {
-        size_t operator()(const Handle& h) const { return (size_t(h.generation) << 32) ^ h.index; }
+        size_t operator()(const Handle& h) const { return std::hash<uint64_t>{}(HandleKey(h)); }
     };
+
+private:
     static PoolManager& Get();
     SceneObject* Take(const void* key, const Vector3& position, const Quaternion& rotation,
                       SceneObject* (*make)(const void* key));

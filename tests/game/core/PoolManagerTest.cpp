@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <set>
+
 #include "GameWorld.h"
 #include "engine/core/Time.h"
 #include "engine/data/Assets.h"
@@ -196,4 +199,26 @@ TEST(PoolManager, AReusedLimbedInstanceKeepsItsOwnLimbs) {
 }
 
 }  // namespace
+}  // namespace bf
+
+namespace bf {
+
+// The key must keep both halves whole where size_t is 32 bits wide (wasm32), and the hash must
+// tell apart handles whose slot equals their generation (a 32-bit shift by 32 made them all 0).
+TEST(PoolManager, HandleKeyAndHashKeepGenerationAndSlotApart) {
+    const Handle cases[] = {{1, 0}, {0, 1}, {1, 1}, {2, 2}, {3, 3}, {0x10000u, 0x10000u},
+                            {0xffffffffu, 1}, {1, 0xffffffffu}, {7, 0x80000000u}};
+    std::set<uint64_t> keys;
+    std::set<size_t> hashes;
+    for (const Handle& h : cases) {
+        const uint64_t key = PoolManager::HandleKey(h);
+        EXPECT_EQ(uint32_t(key), h.index);
+        EXPECT_EQ(uint32_t(key >> 32), h.generation);
+        keys.insert(key);
+        hashes.insert(PoolManager::HandleHash{}(h));
+    }
+    EXPECT_EQ(keys.size(), std::size(cases));
+    EXPECT_EQ(hashes.size(), std::size(cases));
+}
+
 }  // namespace bf
