@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <vector>
 
 namespace bf::test {
@@ -50,6 +51,28 @@ bool LoopbackServer::WaitReadable(int fd) {
     return !(fds[1].revents & POLLIN);
 }
 
+std::string LoopbackServer::LastRequest() const {
+    std::lock_guard lock(lastMutex);
+    return last;
+}
+
+// Reads the rest of a request whose headers name a Content-Length.
+void LoopbackServer::ReadBody(int client, std::string& request) {
+    const std::size_t end = request.find("\r\n\r\n");
+    if (end == std::string::npos) return;
+    std::string headers = request.substr(0, end);
+    for (char& c : headers) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::size_t at = headers.find("\r\ncontent-length:");
+    if (at == std::string::npos) return;
+    const std::size_t want = std::stoul(headers.substr(at + 17));
+    char buffer[1024];
+    while (request.size() < end + 4 + want && WaitReadable(client)) {
+        ssize_t n = recv(client, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        request.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
 void LoopbackServer::Serve() {
     std::vector<int> silent;
     while (WaitReadable(listener)) {
@@ -61,6 +84,11 @@ void LoopbackServer::Serve() {
             ssize_t n = recv(client, buffer, sizeof buffer, 0);
             if (n <= 0) break;
             request.append(buffer, static_cast<std::size_t>(n));
+        }
+        ReadBody(client, request);
+        {
+            std::lock_guard lock(lastMutex);
+            last = request;
         }
         std::size_t start = request.find(' ') + 1;
         std::string response = handler(request.substr(start, request.find(' ', start) - start));

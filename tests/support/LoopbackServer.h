@@ -2,6 +2,7 @@
 // A tiny HTTP server on 127.0.0.1 for tests. The handler turns a request's path into the raw
 // response; an empty response keeps the connection open without a word until the server stops.
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -17,14 +18,19 @@ public:
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+    // The last request as it arrived: request line, headers and the body its length names.
+    std::string LastRequest() const;
 
 private:
     bool WaitReadable(int fd);
+    void ReadBody(int client, std::string& request);
     void Serve();
 
     Handler handler;
     int listener = -1, port = 0, stop[2] = {-1, -1};
     std::thread thread;
+    mutable std::mutex lastMutex;
+    std::string last;
 };
 
 // A socket bound to 127.0.0.1 on a port the system picks (not listening: a closed port).

@@ -13,6 +13,7 @@
 #include "engine/input/InputTypes.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/platform/HttpSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiSystem.h"
@@ -40,6 +41,7 @@ bool InstallEngineSystems(Engine& engine, const EngineSetup& setup) {
     // Phase order inside the frame: input, UI routing, physics, animation, visibility and
     // drawing (the UI draws as the renderer's overlay), then audio at the frame's end.
     engine.AddSystem(std::move(render));
+    engine.AddSystem(std::make_unique<HttpSystem>());
     engine.AddSystem(std::make_unique<InputSystem>(window));
     Input::SetTouchEmulation(setup.touch);
     engine.AddSystem(std::make_unique<UiSystem>());
