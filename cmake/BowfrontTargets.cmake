@@ -13,19 +13,37 @@ target_include_directories(bf_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(bf_options INTERFACE BF_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                                  BF_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
 
-# bf_module(<name> DEPS <targets...>): a static library from every .cpp in the current folder.
+# bf_module(<name> DEPS <targets...> [DESKTOP_ONLY <files...>]): a static library from every .cpp
+# in the current folder. The web build leaves out the DESKTOP_ONLY files and adds those in web/.
 function(bf_module name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;DESKTOP_ONLY" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(EMSCRIPTEN)
+    foreach(file ${ARG_DESKTOP_ONLY})
+      list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+    endforeach()
+    file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/*.cpp)
+    list(APPEND sources ${web_sources})
+  endif()
   add_library(${name} STATIC ${sources})
   target_link_libraries(${name} PUBLIC bf_options ${ARG_DEPS})
 endfunction()
 
-# bf_test(<name> LIBS <targets...>): one GoogleTest program from every .cpp in the current folder.
+# bf_test(<name> LIBS <targets...> [DESKTOP_ONLY <files...>]): one GoogleTest program from every
+# .cpp in the current folder. Built for wasm32 it runs under node with the host's files, without
+# the DESKTOP_ONLY files (those needing a TCP server, fork, a GL window or an audio device).
 function(bf_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES;DESKTOP_ONLY" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(EMSCRIPTEN)
+    foreach(file ${ARG_DESKTOP_ONLY})
+      list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+    endforeach()
+  endif()
   add_executable(${name} ${sources} ${ARG_SOURCES})
+  if(EMSCRIPTEN)
+    target_link_options(${name} PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} bf_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   include(GoogleTest)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60

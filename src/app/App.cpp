@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -24,6 +25,10 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/setup/EngineSetup.h"
 #include "game/GameTypes.h"
+
+#ifdef __EMSCRIPTEN__
+#include "app/web/BrowserLoop.h"
+#endif
 
 namespace bf {
 namespace {
@@ -55,14 +60,31 @@ std::string NumberedPath(const std::string& path, int64_t frame) {
     return (p.parent_path() / (p.stem().string() + suffix + p.extension().string())).string();
 }
 
-}  // namespace
+// Everything a running game needs between frames, on the heap: in the browser the frames are
+// called by the page after RunApp's own stack is gone.
+struct AppRun {
+    explicit AppRun(const AppOptions& o) : options(o) {}
+    AppOptions options;
+    EngineSetup setup;
+    Engine engine;
+    RenderSystem* render = nullptr;
+    FramePacer pacer;
+    bool paceFrames = true;  // false where the caller of the frames paces them (the browser)
+    int64_t frame = 0;
+    int exitCode = 0;
+    bool screenshotsWritten = true;
+    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+};
 
-int RunApp(const AppOptions& options) {
+// Everything up to the first scene; null with the exit code set when the game cannot start.
+std::unique_ptr<AppRun> StartApp(const AppOptions& options, int& exitCode) {
+    exitCode = 0;
     // Before any window: SDL then leaves these signals to us in every run mode.
     QuitSignals::Install();
     if (options.dataDir && !DataFolder::Set(*options.dataDir)) {
         LogError("cannot use the data folder {}", *options.dataDir);
-        return 2;
+        exitCode = 2;
+        return nullptr;
     }
     LogToFile((DataFolder::Path() / "bowfront.log").string());
     ProjectSettings::EnsureLoaded();
@@ -80,7 +102,8 @@ int RunApp(const AppOptions& options) {
     Scenes::Install();
     SettingsStore::Open();
 
-    EngineSetup setup;
+    auto run = std::make_unique<AppRun>(options);
+    EngineSetup& setup = run->setup;
     setup.mode = options.headless              ? RunMode::Headless
                  : !options.screenshot.empty() ? RunMode::Offscreen
                                                : RunMode::Window;
@@ -88,71 +111,104 @@ int RunApp(const AppOptions& options) {
     setup.height = options.height;
     setup.touch = options.touch;
 
-    int exitCode = 0;
-    {
-        Engine engine;
-        if (!InstallEngineSystems(engine, setup)) {
-            LogError("no window or GL context could be created; run with --headless, or with "
-                     "--screenshot FILE to render off-screen");
-            SettingsStore::Close();
-            return 3;
-        }
-        RenderSystem* render = engine.GetSystem<RenderSystem>();
-        Window* window = render ? render->GetWindow() : nullptr;
-        if (window && setup.mode == RunMode::Window) {
-            window->onFocusChanged = [&engine](bool focused) {
-                engine.SetPaused(!focused);
-                if (AudioSystem* audio = AudioSystem::Instance()) audio->SetPaused(!focused);
-            };
-            window->onCloseRequested = [&engine] { engine.RequestQuit(); };
-        }
-
-        const std::string scene = options.scene.empty() ? FirstScene() : options.scene;
-        if (!engine.LoadSceneNow(scene)) {
-            LogError("cannot start: the scene '{}' does not load", scene);
-            exitCode = 4;
-        } else {
-            LogInfo("playing the scene '{}'", scene);
-        }
-
-        using Clock = std::chrono::steady_clock;
-        auto last = Clock::now();
-        const bool realTime = setup.mode == RunMode::Window;
-        FramePacer pacer(window);
-        bool screenshotsWritten = true;
-        for (int64_t frame = 1; exitCode == 0 && !engine.QuitRequested(); ++frame) {
-            float dt = options.dt;
-            if (realTime) {
-                const auto now = Clock::now();
-                dt = std::chrono::duration<float>(now - last).count();
-                last = now;
-            }
-            engine.Frame(dt);
-            if (realTime) pacer.Wait();
-            if (render && options.screenshotEvery > 0 && frame % options.screenshotEvery == 0 &&
-                !options.screenshot.empty())
-                screenshotsWritten = render->CaptureScreenshot(NumberedPath(options.screenshot, frame)) && screenshotsWritten;
-            if (QuitSignals::Received()) {
-                LogInfo("signal {} received: quitting after this frame", QuitSignals::Received());
-                break;
-            }
-            if (options.frames > 0 && frame >= options.frames) break;
-        }
-        if (!options.screenshot.empty() && exitCode == 0)
-            screenshotsWritten = render && render->CaptureScreenshot(options.screenshot) && screenshotsWritten;
-        if (!screenshotsWritten) {
-            LogError("a screenshot asked for was not written (see above)");
-            exitCode = 5;
-        }
-
-        // Owners save their progress when the app is paused, then the store is committed.
-        engine.SetPaused(true);
-        SettingsStore::Save();
+    Engine& engine = run->engine;
+    if (!InstallEngineSystems(engine, setup)) {
+        LogError("no window or GL context could be created; run with --headless, or with "
+                 "--screenshot FILE to render off-screen");
+        run.reset();
+        SettingsStore::Close();
+        exitCode = 3;
+        return nullptr;
     }
+    run->render = engine.GetSystem<RenderSystem>();
+    Window* window = run->render ? run->render->GetWindow() : nullptr;
+    run->pacer = FramePacer(window);
+    if (window && setup.mode == RunMode::Window) {
+        window->onFocusChanged = [&engine](bool focused) {
+            engine.SetPaused(!focused);
+            if (AudioSystem* audio = AudioSystem::Instance()) audio->SetPaused(!focused);
+        };
+        window->onCloseRequested = [&engine] { engine.RequestQuit(); };
+    }
+
+    const std::string scene = options.scene.empty() ? FirstScene() : options.scene;
+    if (!engine.LoadSceneNow(scene)) {
+        LogError("cannot start: the scene '{}' does not load", scene);
+        run->exitCode = 4;
+    } else {
+        LogInfo("playing the scene '{}'", scene);
+    }
+    return run;
+}
+
+// One frame; false when the game should stop.
+bool StepApp(AppRun& run) {
+    if (run.exitCode != 0 || run.engine.QuitRequested()) return false;
+    const AppOptions& options = run.options;
+    float dt = options.dt;
+    if (run.setup.mode == RunMode::Window) {
+        const auto now = std::chrono::steady_clock::now();
+        dt = std::chrono::duration<float>(now - run.last).count();
+        run.last = now;
+    }
+    run.engine.Frame(dt);
+    if (run.setup.mode == RunMode::Window && run.paceFrames) run.pacer.Wait();
+    ++run.frame;
+    if (run.render && options.screenshotEvery > 0 && run.frame % options.screenshotEvery == 0 &&
+        !options.screenshot.empty())
+        run.screenshotsWritten =
+            run.render->CaptureScreenshot(NumberedPath(options.screenshot, run.frame)) && run.screenshotsWritten;
+    if (QuitSignals::Received()) {
+        LogInfo("signal {} received: quitting after this frame", QuitSignals::Received());
+        return false;
+    }
+    return !(options.frames > 0 && run.frame >= options.frames) && !run.engine.QuitRequested();
+}
+
+// Saves, shuts down, and gives the process's exit code.
+int FinishApp(std::unique_ptr<AppRun> run) {
+    int exitCode = run->exitCode;
+    if (!run->options.screenshot.empty() && exitCode == 0)
+        run->screenshotsWritten =
+            run->render && run->render->CaptureScreenshot(run->options.screenshot) && run->screenshotsWritten;
+    if (!run->screenshotsWritten) {
+        LogError("a screenshot asked for was not written (see above)");
+        exitCode = 5;
+    }
+    // Owners save their progress when the app is paused, then the store is committed.
+    run->engine.SetPaused(true);
+    SettingsStore::Save();
+    run.reset();
     SettingsStore::Close();
     LogInfo("Bowfront quits cleanly");
     if (exitCode == 0) exitCode = QuitSignals::ExitCode();
     return exitCode;
+}
+
+}  // namespace
+
+int RunApp(const AppOptions& options) {
+    int exitCode = 0;
+    std::unique_ptr<AppRun> run = StartApp(options, exitCode);
+    if (!run) return exitCode;
+#ifdef __EMSCRIPTEN__
+    run->paceFrames = false;  // the page's animation frames pace the game
+    BrowserLoop loop;
+    loop.state = run.release();
+    loop.step = [](void* r) { return StepApp(*static_cast<AppRun*>(r)); };
+    loop.finish = [](void* r) { FinishApp(std::unique_ptr<AppRun>(static_cast<AppRun*>(r))); };
+    loop.hidden = [](void* r, bool hidden) {
+        Engine& engine = static_cast<AppRun*>(r)->engine;
+        engine.SetPaused(hidden);
+        if (AudioSystem* audio = AudioSystem::Instance()) audio->SetPaused(hidden);
+        if (hidden) SettingsStore::Save();
+    };
+    RunInBrowser(loop);
+#else
+    while (StepApp(*run)) {
+    }
+    return FinishApp(std::move(run));
+#endif
 }
 
 }  // namespace bf

@@ -1,12 +1,11 @@
 #include "engine/audio/AudioClip.h"
 
-#include <sndfile.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/SoundDecoder.h"
 #include "engine/core/Log.h"
 
 namespace bf {
@@ -19,10 +18,6 @@ int16_t ToSample(float v) {
     if (!(v == v)) return 0;  // NaN
     return static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
 }
-
-struct SndFileCloser {
-    void operator()(SNDFILE* f) const { sf_close(f); }
-};
 
 }  // namespace
 
@@ -46,47 +41,12 @@ std::unique_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& path) {
 }
 
 std::unique_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& path, std::string& error) {
-    SF_INFO info{};
-    std::unique_ptr<SNDFILE, SndFileCloser> file(sf_open(path.c_str(), SFM_READ, &info));
-    if (!file) {
-        error = fmt::format("cannot read sound '{}': {}", path.string(), sf_strerror(nullptr));
-        return nullptr;
-    }
-    if (info.channels < 1 || info.channels > 2) {
-        error = fmt::format("sound '{}' has {} channels; only mono and stereo are supported", path.string(),
-                            info.channels);
-        return nullptr;
-    }
-    if (info.samplerate <= 0) {
-        error = fmt::format("sound '{}' has no valid sample rate", path.string());
-        return nullptr;
-    }
-    if (info.frames > kMaxSamples / info.channels) {
-        error = fmt::format("sound '{}' is too long ({} frames)", path.string(),
-                            static_cast<long long>(info.frames));
-        return nullptr;
-    }
-
-    std::vector<int16_t> samples;
-    if (info.frames > 0) samples.reserve(static_cast<size_t>(info.frames * info.channels));
-    constexpr sf_count_t kChunkFrames = 4096;
-    std::vector<float> chunk(static_cast<size_t>(kChunkFrames * info.channels));
-    for (;;) {
-        const sf_count_t got = sf_readf_float(file.get(), chunk.data(), kChunkFrames);
-        if (got <= 0) break;
-        const size_t count = static_cast<size_t>(got * info.channels);
-        if (static_cast<int64_t>(samples.size() + count) > kMaxSamples) {
-            error = fmt::format("sound '{}' is too long", path.string());
-            return nullptr;
-        }
-        for (size_t i = 0; i < count; ++i) samples.push_back(ToSample(chunk[i]));
-    }
-    if (sf_error(file.get()) != SF_ERR_NO_ERROR) {
-        error = fmt::format("cannot read sound '{}': {}", path.string(), sf_strerror(file.get()));
-        return nullptr;
-    }
+    DecodedSound sound;
+    if (!DecodeSoundFile(path, kMaxSamples, sound, error)) return nullptr;
+    std::vector<int16_t> samples(sound.samples.size());
+    std::transform(sound.samples.begin(), sound.samples.end(), samples.begin(), ToSample);
     return std::unique_ptr<AudioClip>(
-        new AudioClip(path.stem().string(), std::move(samples), info.channels, info.samplerate));
+        new AudioClip(path.stem().string(), std::move(samples), sound.channels, sound.frequency));
 }
 
 std::unique_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::span<const float> interleaved,

@@ -14,6 +14,9 @@ public:
     static bool Set(const std::filesystem::path& folder);
     // Where the data folder is when nobody chose one, from the environment.
     static std::filesystem::path DefaultPath();
+    // Writes what changed in the folder through to lasting storage: nothing to do on the
+    // desktop; in the browser the folder lives in memory and is copied to IndexedDB.
+    static void Persist();
 };
 
 }  // namespace bf

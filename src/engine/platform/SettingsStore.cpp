@@ -305,6 +305,7 @@ bool SaveLocked() {
     try {
         ResetOnExit reset{store->commit};
         store->commit.exec();
+        DataFolder::Persist();
         return true;
     } catch (const std::exception& e) {
         LogError("cannot save the settings store {}: {}", store->file.string(), e.what());

@@ -1,6 +1,6 @@
 #include "engine/platform/Window.h"
 
-#include <epoxy/gl.h>
+#include "engine/platform/GlHeaders.h"
 
 #include <SDL.h>
 

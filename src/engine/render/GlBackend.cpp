@@ -1,5 +1,5 @@
 // The OpenGL backend: desktop GL 3.3 core or GLES 3.0 through libepoxy.
-#include <epoxy/gl.h>
+#include "engine/platform/GlHeaders.h"
 
 #include <cstddef>
 #include <cstring>

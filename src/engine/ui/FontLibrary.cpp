@@ -1,7 +1,5 @@
 #include "engine/ui/FontLibrary.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <string>
 
@@ -35,8 +33,6 @@ FontLibrary::FontLibrary() {
         LogError("text: FreeType failed to start; every glyph draws as a box");
         ft = nullptr;
     }
-    config = FcInitLoadConfigAndFonts();
-    if (!config) LogError("text: fontconfig failed to load its configuration");
     for (const char* pattern : {"sans", "sans:lang=ru", "sans:lang=ko"}) {
         FontFace* f = Match(pattern);
         if (f && std::find(fallbacks.begin(), fallbacks.end(), f) == fallbacks.end()) fallbacks.push_back(f);
@@ -49,7 +45,6 @@ FontLibrary::~FontLibrary() {
         if (f->face) FT_Done_Face(f->face);
     faces.clear();
     if (ft) FT_Done_FreeType(ft);
-    if (config) FcConfigDestroy(config);
 }
 
 FontFace* FontLibrary::Open(const std::string& path, int index) {
@@ -77,29 +72,9 @@ FontFace* FontLibrary::Open(const std::string& path, int index) {
 }
 
 FontFace* FontLibrary::Match(std::string_view pattern) {
-    if (!config) return nullptr;
-    const std::string text(pattern);
-    FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>(text.c_str()));
-    if (!p) {
-        LogError("text: '{}' is not a font pattern", text);
-        return nullptr;
-    }
-    FcConfigSubstitute(config, p, FcMatchPattern);
-    FcDefaultSubstitute(p);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(config, p, &result);
-    FontFace* face = nullptr;
-    if (match) {
-        FcChar8* file = nullptr;
-        int index = 0;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
-            FcPatternGetInteger(match, FC_INDEX, 0, &index);
-            face = Open(reinterpret_cast<const char*>(file), index);
-        }
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(p);
-    if (!face) LogError("text: no usable font matches '{}'", text);
+    const std::optional<FontFile> file = finder.Match(pattern);
+    FontFace* face = file ? Open(file->path, file->index) : nullptr;
+    if (!face) LogError("text: no usable font matches '{}'", std::string(pattern));
     return face;
 }
 
@@ -107,29 +82,9 @@ FontFace* FontLibrary::Covering(char32_t cp) {
     auto it = covering.find(cp);
     if (it != covering.end()) return it->second;
     FontFace* face = nullptr;
-    if (config) {
-        FcPattern* p = FcPatternCreate();
-        FcCharSet* wanted = FcCharSetCreate();
-        FcCharSetAddChar(wanted, cp);
-        FcPatternAddCharSet(p, FC_CHARSET, wanted);
-        FcCharSetDestroy(wanted);
-        FcConfigSubstitute(config, p, FcMatchPattern);
-        FcDefaultSubstitute(p);
-        FcResult result = FcResultNoMatch;
-        if (FcPattern* match = FcFontMatch(config, p, &result)) {
-            FcCharSet* has = nullptr;
-            FcChar8* file = nullptr;
-            int index = 0;
-            // fontconfig always answers with its best font; use it only if it has the character.
-            if (FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetHasChar(has, cp) &&
-                FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
-                FcPatternGetInteger(match, FC_INDEX, 0, &index);
-                FontFace* candidate = Open(reinterpret_cast<const char*>(file), index);
-                if (candidate && candidate->GlyphIndex(cp) != 0) face = candidate;
-            }
-            FcPatternDestroy(match);
-        }
-        FcPatternDestroy(p);
+    if (const std::optional<FontFile> file = finder.Covering(cp)) {
+        FontFace* candidate = Open(file->path, file->index);
+        if (candidate && candidate->GlyphIndex(cp) != 0) face = candidate;
     }
     covering.emplace(cp, face);
     return face;

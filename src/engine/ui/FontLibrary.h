@@ -1,5 +1,5 @@
 #pragma once
-// Internal to the UI module: the FreeType library, fontconfig, the opened faces, the default
+// Internal to the UI module: the FreeType library, the font finder, the opened faces, the default
 // fallback chain and the glyph cache with its atlas. One per program.
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -12,9 +12,8 @@
 #include <vector>
 
 #include "engine/ui/Font.h"
+#include "engine/ui/FontFinder.h"
 #include "engine/ui/GlyphAtlas.h"
-
-typedef struct _FcConfig FcConfig;
 
 namespace bf {
 
@@ -34,13 +33,13 @@ public:
     static FontLibrary& Get();
     ~FontLibrary();
 
-    // The face fontconfig picks for a pattern; null when none can be opened.
+    // The face the finder picks for a pattern; null when none can be opened.
     FontFace* Match(std::string_view pattern);
     // A face from a file, opened once.
     FontFace* Open(const std::string& path, int index);
     // Faces tried after a font's own: sans, then sans for Russian and for Korean.
     const std::vector<FontFace*>& Fallbacks() const { return fallbacks; }
-    // Any installed face that has the code point (asked of fontconfig once per code point).
+    // Any installed face that has the code point (asked of the finder once per code point).
     FontFace* Covering(char32_t cp);
 
     // The rasterised glyph `glyph` of `face` (null face: the missing-glyph box).
@@ -53,7 +52,7 @@ private:
     void DrawBox(int pixelSize, FontGlyph& out);
 
     FT_Library ft = nullptr;
-    FcConfig* config = nullptr;
+    FontFinder finder;
     std::vector<std::unique_ptr<FontFace>> faces;
     std::vector<FontFace*> fallbacks;
     std::unordered_map<char32_t, FontFace*> covering;
