@@ -1,14 +1,21 @@
 #include "game/sandbox/SandboxSpawner.h"
 
+#include <string>
+
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/data/Template.h"
 #include "engine/data/TypeRegistry.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/ui/Text.h"
 #include "game/core/PoolManager.h"
 #include "game/core/Sound.h"
 
 namespace bf {
+
+void SandboxSpawner::OnCreate() { ShowPresses(SettingsStore::GetInt(kPressesKey)); }
 
 void SandboxSpawner::Update() {
     untilNext -= Time::deltaTime;
@@ -26,6 +33,19 @@ void SandboxSpawner::SpawnEffect() {
     ++spawned;
 }
 
+void SandboxSpawner::PressButton() {
+    SpawnEffect();
+    const int presses = SettingsStore::GetInt(kPressesKey) + 1;
+    SettingsStore::SetInt(kPressesKey, presses);
+    SettingsStore::Save();
+    ShowPresses(presses);
+    LogInfo("Sandbox: the spark button was pressed {} times in all", presses);
+}
+
+void SandboxSpawner::ShowPresses(int presses) {
+    if (Text* text = pressCount.Get()) text->text = presses > 0 ? "\u00d7" + std::to_string(presses) : "";
+}
+
 void SandboxSpawner::Describe(TypeBuilder<SandboxSpawner>& t) {
     t.Field("effect", &SandboxSpawner::effect)
         .Field("flyer", &SandboxSpawner::flyer)
@@ -33,7 +53,9 @@ void SandboxSpawner::Describe(TypeBuilder<SandboxSpawner>& t) {
         .Field("source", &SandboxSpawner::source)
         .Field("interval", &SandboxSpawner::interval)
         .Field("spread", &SandboxSpawner::spread)
-        .Method("SpawnEffect", &SandboxSpawner::SpawnEffect);
+        .Field("pressCount", &SandboxSpawner::pressCount)
+        .Method("SpawnEffect", &SandboxSpawner::SpawnEffect)
+        .Method("PressButton", &SandboxSpawner::PressButton);
 }
 
 }  // namespace bf

@@ -7,6 +7,7 @@ namespace bf {
 
 class AudioSource;
 class Sound;
+class Text;
 class Template;
 template <class T>
 class TypeBuilder;
@@ -20,14 +21,23 @@ public:
     float interval = 0.7f;  // seconds of game time between spawns
     float spread = 4;       // metres along the play line around this object
 
+    Ref<Text> pressCount;   // shows how often the spark button was pressed, over every session
+
+    void OnCreate() override;
     void Update() override;
-    // Takes one effect and one flyer at once (the canvas button calls it too).
+    // Takes one effect and one flyer at once.
     void SpawnEffect();
+    // The canvas button: a spawn, and one more press counted in the settings store.
+    void PressButton();
     int Spawned() const { return spawned; }
 
     static void Describe(TypeBuilder<SandboxSpawner>& t);
 
+    static constexpr const char* kPressesKey = "sandbox.sparkButtonPresses";
+
 private:
+    void ShowPresses(int presses);
+
     float untilNext = 0;
     int spawned = 0;
 };

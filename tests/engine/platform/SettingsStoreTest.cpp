@@ -414,6 +414,9 @@ TEST(SettingsStoreLock, MomentaryLockIsWaitedFor) {
 // A child process writes and saves in a loop, reporting each saved count through a pipe, and is
 // killed mid-stream; every value it reported saved must be in the reopened store.
 TEST(SettingsStoreCrash, SavedValuesSurviveSigkill) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser build cannot fork";
+#endif
     SettingsStore::Close();
     for (int run = 0; run < 3; ++run) {
         SCOPED_TRACE(run);
