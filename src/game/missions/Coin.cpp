@@ -75,7 +75,7 @@ void Coin::Update() {
 }
 
 Coroutine Coin::Fading() {
-    const Color fade(1, 1, 1, 0);
+    const Color fade{1, 1, 1, 0};
     float i = 0;
     co_await NextFrame{};
     while (true) {
