@@ -38,7 +38,8 @@ int TreeSpawner::Clear() {
     for (int i = 0; i < n; ++i) {
         SceneObject& o = hits[size_t(i)]->Owner();
         if (!o.GetComponent<TreeRandomizer>()) continue;
-        if (std::find(trees.begin(), trees.end(), &o) == trees.end()) trees.emplace_back(&o);
+        if (const Ref<SceneObject> tree(&o); std::find(trees.begin(), trees.end(), tree) == trees.end())
+            trees.push_back(tree);
     }
     int destroyed = 0;
     for (const Ref<SceneObject>& tree : trees)
