@@ -128,7 +128,7 @@ function pictureVariety(png) {
 try {
   await start(915, 412, true);
   const t0 = Date.now();
-  await page.goto(origin, { waitUntil: "load" });
+  await page.goto(origin + "?scene=Sandbox", { waitUntil: "load" });
   await waitFrames(1, 90000);
   const first = await stats();
   console.log(`start-up: first frame ${(first.firstFrameMs / 1000).toFixed(2)} s after navigation ` +

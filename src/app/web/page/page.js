@@ -32,7 +32,11 @@
 
   window.Module = {
     canvas: canvas,
-    arguments: [],
+    // "?scene=NAME" starts on that scene instead of the first one (the tests use the sandbox).
+    arguments: (function () {
+      var scene = new URLSearchParams(location.search).get("scene");
+      return scene && /^[A-Za-z0-9_]+$/.test(scene) ? ["--scene", scene] : [];
+    })(),
     print: function (text) { console.log(text); },
     // The engine's log comes on stderr, tagged by level; anything untagged there is an error
     // of the runtime itself.
