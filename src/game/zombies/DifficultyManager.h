@@ -1,6 +1,8 @@
 #pragma once
 // The running mission's difficulty for every table indexed by it (coin chances, waves, ...):
 // the scene's fixed value while no quest was chosen.
+#include <vector>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 
@@ -17,6 +19,13 @@ public:
 
     // Clamped to [0, maxDifficultyInclusive]; 0 without a manager.
     static int GetDifficulty(int maxDifficultyInclusive);
+    // The entry of a per-difficulty table, its last one past its end; an empty table reads as
+    // the zero value.
+    template <class T>
+    static T ForDifficulty(const std::vector<T>& table) {
+        if (table.empty()) return T{};
+        return table[static_cast<size_t>(GetDifficulty(static_cast<int>(table.size()) - 1))];
+    }
 
     void OnCreate() override;
 

@@ -9,6 +9,8 @@
 #include "game/zombies/PieceOfMeat.h"
 #include "game/zombies/RagdollHelper.h"
 #include "game/zombies/ZombieSoundController.h"
+#include "game/zombies/ZombieFarm.h"
+#include "game/zombies/ZombieLibrary.h"
 #include "game/zombies/ZombieLook.h"
 #include "game/zombies/ZombieTarget.h"
 
@@ -30,6 +32,10 @@ void RegisterZombieTypes(TypeRegistry& r) {
     r.Component<Footstep>("Footstep");
     r.Component<ZombieLook>("ZombieLook");
     r.Component<DifficultyManager>("DifficultyManager");
+    r.Enum<ZombieFarm::WaveMode>("ZombieFarm.WaveMode", {{"SimpleRandom", ZombieFarm::WaveMode::SimpleRandom},
+                                                         {"Waves", ZombieFarm::WaveMode::Waves}});
+    r.DataAsset<ZombieLibrary>("ZombieLibrary");
+    r.Component<ZombieFarm>("ZombieFarm");
 }
 
 }  // namespace bf
