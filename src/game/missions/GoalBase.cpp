@@ -2,19 +2,78 @@
 
 #include <algorithm>
 
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 #include "engine/data/TypeRegistry.h"
+#include "game/core/Sound.h"
+#include "game/ui/Curtain.h"
+#include "game/ui/EndScreen.h"
 
 namespace bf {
 
-void GoalBase::OnCreate() { Instance.Reset(this); }
+namespace {
+constexpr float kCurtainTime = 1;  // seconds until the reward is shown
+}
+
+void GoalBase::OnCreate() {
+    source = &Owner().AddComponent<AudioSource>();
+    Instance.Reset(this);
+    // The end screen may not have registered itself yet.
+    if (EndScreen* end = FindFirst<EndScreen>(true)) end->Resurrected.Subscribe(this, &GoalBase::OnResurrected);
+}
+
+void GoalBase::OnStart() {
+    SetupFailCondition([this] { Fail(); });
+    Init();
+}
+
+void GoalBase::OnDestroy() {
+    if (EndScreen* end = FindFirst<EndScreen>(true)) end->Resurrected.Unsubscribe(this, &GoalBase::OnResurrected);
+}
 
 void GoalBase::AddValue(GoalType eventType, float value) {
-    if (eventType != goalType || IsComplete()) return;
+    if (eventType != GetGoalType() || IsComplete()) return;
     _currentValue = std::clamp(_currentValue + value, 0.0f, _targetValue);
+    if (_currentValue >= _targetValue) {
+        OnValueAdded(true);
+        Complete();
+    } else {
+        OnValueAdded(false);
+    }
+}
+
+void GoalBase::Complete() {
+    // Reached while failed: complete, but it pays nothing.
+    if (IsFailed) return;
+    MissionCompleted.Invoke();
+    auto showReward = [] {
+        if (EndScreen* end = EndScreen::Instance.Get()) end->ShowReward();
+    };
+    if (Curtain* curtain = Curtain::Instance.Get()) curtain->Close(kCurtainTime, showReward);
+    else showReward();
+    if (AudioSource* s = source.Get(); s && completeSound) completeSound->Play(*s, Random::Value());
+}
+
+void GoalBase::Fail() {
+    if (IsFailed || IsComplete()) return;
+    MissionFailed.Invoke();
+    OnFailed();
+    IsFailed = true;
+    if (AudioSource* s = source.Get(); s && failSound) failSound->Play(*s, Random::Value());
+}
+
+void GoalBase::OnResurrected() {
+    IsFailed = false;
+    if (AudioSource* s = source.Get()) s->Stop();  // cuts a fail sound still playing
+    OnPlayerResurrected();
 }
 
 void GoalBase::Describe(TypeBuilder<GoalBase>& t) {
-    t.Field("goalType", &GoalBase::goalType).Field("_targetValue", &GoalBase::_targetValue);
+    t.Field("_targetValue", &GoalBase::_targetValue)
+        .Field("failSound", &GoalBase::failSound)
+        .Field("completeSound", &GoalBase::completeSound);
 }
 
 }  // namespace bf

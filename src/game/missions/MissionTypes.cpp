@@ -6,6 +6,10 @@
 #include "game/missions/Coin.h"
 #include "game/missions/CoinFactory.h"
 #include "game/missions/GoalBase.h"
+#include "game/missions/GoalEscort.h"
+#include "game/missions/GoalFillBar.h"
+#include "game/missions/GoalKills.h"
+#include "game/missions/GoalZone.h"
 #include "game/missions/Inventory.h"
 #include "game/missions/Item.h"
 #include "game/missions/ItemSelector.h"
@@ -16,6 +20,8 @@
 #include "game/missions/QuestMarkerLight.h"
 #include "game/missions/QuestView.h"
 #include "game/missions/Wallet.h"
+#include "game/missions/NPC.h"
+#include "game/missions/NPCSpawner.h"
 #include "game/missions/XPParticle.h"
 #include "game/missions/Xp.h"
 
@@ -53,6 +59,12 @@ void RegisterMissionTypes(TypeRegistry& r) {
     r.Component<Wallet>("Wallet");
     r.Component<PlayerSpawner>("PlayerSpawner");
     r.Component<ItemSelector>("ItemSelector");
+    r.Component<GoalKills, GoalBase>("GoalKills");
+    r.Component<GoalFillBar, GoalBase>("GoalFillBar");
+    r.Component<GoalEscort, GoalBase>("GoalEscort");
+    r.Component<GoalZone>("GoalZone");
+    r.Component<NPC>("NPC");
+    r.Component<NPCSpawner>("NPCSpawner");
 }
 
 }  // namespace bf

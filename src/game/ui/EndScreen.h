@@ -19,6 +19,10 @@ public:
 
     // One more zombie killed by the player (not by a script).
     void AddKill() { ++killCount; }
+    // Called once the curtain covers a completed mission; the reward panel comes with the
+    // end screen's own work, until then it is only recorded.
+    void ShowReward() { ++rewardsShown; }
+    int rewardsShown = 0;
 
     void OnCreate() override;
 

@@ -7,7 +7,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/core/PoolManager.h"
-#include "game/missions/GoalBase.h"
+#include "game/missions/GoalKills.h"
 
 namespace bf::test {
 namespace {
@@ -69,7 +69,7 @@ TEST(XPParticle, BouncesThenFliesToTheHipsAndCounts) {
 
 TEST(XPParticle, CrystalsInFlightAfterCompletionAddNothing) {
     CrystalFixture f;
-    GoalBase& goal = f.world.Create("Goal").AddComponent<GoalBase>();
+    GoalBase& goal = f.world.Create("Goal").AddComponent<GoalKills>();
     f.MakeArcher({0, 0, 2});
     f.world.Step();
     f.xp.SpawnXpCrystal({0, 1, 0}, 5);

@@ -7,7 +7,7 @@
 #include "MissionsWorld.h"
 #include "engine/core/Time.h"
 #include "engine/platform/SettingsStore.h"
-#include "game/missions/GoalBase.h"
+#include "game/missions/GoalKills.h"
 #include "game/missions/XPParticle.h"
 #include "game/ui/EndScreen.h"
 #include "game/ui/UIAnimationHelper.h"
@@ -143,7 +143,7 @@ TEST(Xp, PitchClimbsWithGainsAndFallsAnOctavePerPeriodToTheFloor) {
 TEST(Xp, EndOfMissionDeclinesAllButTheBonusAndResurrectionTakesAgain) {
     MissionsWorld w;
     SceneObject& goalObject = w.world.Create("Goal");
-    GoalBase& goal = goalObject.AddComponent<GoalBase>();
+    GoalBase& goal = goalObject.AddComponent<GoalKills>();
     EndScreen& end = w.world.Create("End").AddComponent<EndScreen>();
     Xp& xp = w.MakeXp();
     UIAnimationHelper& glide = xp.Owner().AddComponent<UIAnimationHelper>();

@@ -9,7 +9,7 @@
 #include "engine/data/Template.h"
 #include "game/core/PoolManager.h"
 #include "game/missions/Item.h"
-#include "game/missions/GoalBase.h"
+#include "game/missions/GoalKills.h"
 #include "game/missions/Inventory.h"
 #include "game/missions/Xp.h"
 #include "game/ui/EndScreen.h"
@@ -47,7 +47,7 @@ struct ZombieScene {
         xp->timeToCollect = 1000;  // the crystals stay where they were thrown, to be counted
         end = &mission.AddComponent<EndScreen>();
         inventory = &mission.AddComponent<Inventory>();
-        goal = &mission.AddComponent<GoalBase>();
+        goal = &mission.AddComponent<GoalKills>();
         test::BuildGround(world);
         dummy = &test::BuildTarget(world);
     }
