@@ -21,7 +21,8 @@ void GoalBase::OnCreate() {
     source = &Owner().AddComponent<AudioSource>();
     Instance.Reset(this);
     // The end screen may not have registered itself yet.
-    if (EndScreen* end = FindFirst<EndScreen>(true)) end->Resurrected.Subscribe(this, &GoalBase::OnResurrected);
+    endScreen = FindFirst<EndScreen>(true);
+    if (EndScreen* end = endScreen.Get()) end->Resurrected.Subscribe(this, &GoalBase::OnResurrected);
 }
 
 void GoalBase::OnStart() {
@@ -30,7 +31,7 @@ void GoalBase::OnStart() {
 }
 
 void GoalBase::OnDestroy() {
-    if (EndScreen* end = FindFirst<EndScreen>(true)) end->Resurrected.Unsubscribe(this, &GoalBase::OnResurrected);
+    if (EndScreen* end = endScreen.Get()) end->Resurrected.Unsubscribe(this, &GoalBase::OnResurrected);
 }
 
 void GoalBase::AddValue(GoalType eventType, float value) {

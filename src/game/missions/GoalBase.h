@@ -12,6 +12,7 @@
 namespace bf {
 
 class AudioSource;
+class EndScreen;
 class Sound;
 template <class T>
 class TypeBuilder;
@@ -57,6 +58,7 @@ private:
     void OnResurrected();
 
     float _currentValue = 0;
+    Ref<EndScreen> endScreen;
 };
 
 }  // namespace bf
