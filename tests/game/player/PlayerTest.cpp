@@ -9,7 +9,7 @@
 
 #include "engine/animation/Animator.h"
 #include "game/core/PoolManager.h"
-#include "game/missions/GoalBase.h"
+#include "game/missions/GoalKills.h"
 #include "game/player/Arrow.h"
 
 namespace bf::test {
@@ -196,7 +196,7 @@ TEST(Player, StopsAimingAndWalkingOnceTheMissionIsOver) {
     ArcherWorld w({.animator = true});
     Scene& scene = w.world.GetScene();
     SceneObject& g = scene.BeginConstruction("Goal");
-    GoalBase& goal = g.AddComponent<GoalBase>();
+    GoalBase& goal = g.AddComponent<GoalKills>();
     scene.EndConstruction(g);
     w.world.Step();
     Input::InjectKey("d", true);
