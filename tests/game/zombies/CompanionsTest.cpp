@@ -9,7 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/core/RendererObserver.h"
-#include "game/missions/GoalBase.h"
+#include "game/missions/GoalKills.h"
 #include "game/zombies/BlendNoise.h"
 #include "game/zombies/PieceOfMeat.h"
 
@@ -179,7 +179,7 @@ TEST(DamageZone, TheReachGrowsWithTheMissionsProgress) {
     for (const Case& c : {Case{0, 0.9f, false}, Case{9, 0.9f, true}, Case{0, 0.5f, true}}) {
         SCOPED_TRACE(std::to_string(c.progressValue) + " " + std::to_string(c.distance));
         test::World world(test::GameOptions());
-        GoalBase& goal = world.Create("goal").AddComponent<GoalBase>();
+        GoalBase& goal = world.Create("goal").AddComponent<GoalKills>();
         goal._targetValue = 10;
         goal.AddValue(GoalType::Kills, c.progressValue);
         test::TargetDummy& dummy = test::BuildTarget(world, {0, 0, c.distance + 0.3f});
@@ -212,7 +212,7 @@ TEST(PlayerWall, PushesThePlayerOutToItsEdgeUnlessTheMissionFailed) {
     PlayerWall::target = &player.GetTransform();  // no Player behaviour in this scene
     world.Step();
     EXPECT_NEAR(player.GetTransform().Position().z, 0.5f, 1e-5f);
-    GoalBase& goal = world.Create("goal").AddComponent<GoalBase>();
+    GoalBase& goal = world.Create("goal").AddComponent<GoalKills>();
     goal.IsFailed = true;
     player.GetTransform().SetPosition({0, 0, -0.1f});
     world.Step();

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "ZombieWorld.h"
-#include "game/missions/GoalBase.h"
+#include "game/missions/GoalKills.h"
 #include "game/zombies/AttackState.h"
 #include "game/zombies/EatState.h"
 #include "game/zombies/FlinchState.h"
@@ -67,7 +67,7 @@ TEST(ZombieStates, ADeadTargetIsEatenFromCloseBy) {
 
 TEST(ZombieStates, OnceTheGoalIsCompleteTheyStandStill) {
     test::World world(test::GameOptions());
-    GoalBase& goal = world.Create("goal").AddComponent<GoalBase>();
+    GoalBase& goal = world.Create("goal").AddComponent<GoalKills>();
     goal._targetValue = 1;
     goal.AddValue(GoalType::Kills, 1);
     test::BuildTarget(world);
