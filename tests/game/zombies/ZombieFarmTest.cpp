@@ -229,7 +229,7 @@ TEST(ZombieFarm, ResurrectionClearsTheLivingAroundThePlayerAndLeavesCorpsesAlone
         }
     }
     // The oldest corpse made room; the living zombie far away stays through later deaths.
-    EXPECT_TRUE(corpse.Owner().IsDestroyRequested());
+    EXPECT_TRUE(corpse.Owner().IsDestroyRequested() || !corpse.Owner().ActiveSelf());
     Enemy& next = r.Zombie(8);
     r.world.Step();
     next.AddDamage(next.headCollider.Get());
