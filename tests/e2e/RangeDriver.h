@@ -13,13 +13,25 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "game/core/ExtensionMethods.h"
+#include "game/core/PoolManager.h"
 #include "game/player/Crosshair.h"
 #include "game/player/Player.h"
 #include "game/ui/ScreenHelper.h"
+#include "game/zombies/Enemy.h"
 
 namespace bf::test {
 
 enum class Controls { Fingers, MouseAndKeys, EmulatedFinger };
+
+// The range with only the zombies a test brings: the sandbox's own walkers and any horde leave.
+inline void ClearTheRange(World& world) {
+    for (const char* name : {"Horde", "Zombie"})
+        if (SceneObject* o = world.GetScene().Find(name)) o->SetActive(false);
+    std::vector<Enemy*> zombies;
+    world.GetScene().FindAll(zombies);
+    for (Enemy* e : zombies) PoolManager::Erase(&e->Owner());
+    world.Step();
+}
 
 class RangeDriver {
 public:
