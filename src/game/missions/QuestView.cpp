@@ -1,6 +1,6 @@
 #include "game/missions/QuestView.h"
 
-#include <charconv>
+#include <spdlog/fmt/fmt.h>
 
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
@@ -25,9 +25,9 @@ std::string Entry(std::string_view category, std::string_view entry) {
 }  // namespace
 
 std::string QuestView::RewardText(float amount) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, amount);
-    return "+" + std::string(buffer, result.ptr) + "%";
+    // The shortest text that reads back as the same float (fmt's, as std::to_chars would give;
+    // the web build's C++ library has no floating-point to_chars).
+    return fmt::format("+{}%", amount);
 }
 
 void QuestView::OnCreate() {
