@@ -32,23 +32,23 @@ Example:
 }  // namespace
 
 std::optional<ToolOptions> ParseToolOptions(int argc, char** argv, int& exitCode) {
-    cxxopts::Options spec("bowfront-tool", "Bowfront's level designer's command: dresses and tidies scene files.");
-    spec.custom_help("spawn-trees|reduce-trees|combine|collect SCENE OBJECT [options]");
-    spec.positional_help("");
+    cxxopts::Options options("bowfront-tool", "Bowfront's level designer's command: dresses and tidies scene files.");
+    options.custom_help("spawn-trees|reduce-trees|combine|collect SCENE OBJECT [options]");
+    options.positional_help("");
     ToolOptions o;
-    spec.add_options()
+    options.add_options()
         ("seed", "random seed for spawn-trees and reduce-trees (same seed, same result)",
          cxxopts::value<uint32_t>()->default_value("1"))
         ("dry-run", "print what would change and write nothing")
         ("material", "material of the combined mesh", cxxopts::value<std::string>()->default_value(o.material))
         ("h,help", "print this help")
         ("words", "", cxxopts::value<std::vector<std::string>>());
-    spec.parse_positional({"words"});
+    options.parse_positional({"words"});
     exitCode = 2;
     try {
-        const cxxopts::ParseResult r = spec.parse(argc, argv);
+        const cxxopts::ParseResult r = options.parse(argc, argv);
         if (r.count("help")) {
-            std::printf("%s%s", spec.help({""}).c_str(), kHelpTail);
+            std::printf("%s%s", options.help({""}).c_str(), kHelpTail);
             exitCode = 0;
             return std::nullopt;
         }
