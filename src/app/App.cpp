@@ -25,6 +25,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/setup/EngineSetup.h"
 #include "game/GameTypes.h"
+#include "game/bot/StateDump.h"
+#include "game/missions/StoredProgressCheck.h"
 
 #ifdef __EMSCRIPTEN__
 #include "app/web/BrowserLoop.h"
@@ -101,6 +103,7 @@ std::unique_ptr<AppRun> StartApp(const AppOptions& options, int& exitCode) {
     RegisterGameTypes(registry);
     Scenes::Install();
     SettingsStore::Open();
+    StoredProgressCheck::Run();
 
     auto run = std::make_unique<AppRun>(options);
     EngineSetup& setup = run->setup;
@@ -178,6 +181,13 @@ int FinishApp(std::unique_ptr<AppRun> run) {
     // Owners save their progress when the app is paused, then the store is committed.
     run->engine.SetPaused(true);
     SettingsStore::Save();
+    if (!run->options.dumpState.empty()) {
+        std::string error;
+        if (!WriteStateDump(run->options.dumpState, run->engine.ActiveScene(), error)) {
+            LogError("cannot write the state to {}: {}", run->options.dumpState, error);
+            if (exitCode == 0) exitCode = 6;
+        }
+    }
     run.reset();
     SettingsStore::Close();
     LogInfo("Bowfront quits cleanly");

@@ -47,6 +47,10 @@ std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) 
         ("screenshot-every", "Also write every K-th frame", cxxopts::value<int64_t>())
         ("size", "Window or screen size, WxH (16 to 8192 each)", cxxopts::value<std::string>())
         ("touch", "The mouse emulates touches")
+        ("dump-state", "At exit, write a JSON summary of the run and the progress to FILE", cxxopts::value<std::string>())
+        ("autoplay", "The bot plays: from the menu through a mission and back, in a loop")
+        ("autoplay-quest", "With --autoplay: the quest to play, from 1 in the map's order", cxxopts::value<int>())
+        ("autoplay-die", "With --autoplay: let the archer be eaten, then revive him through the ad card")
         ("h,help", "Show this help");
     try {
         auto r = cli.parse(argc, argv);
@@ -65,6 +69,10 @@ std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) 
         if (r.count("data-dir")) o.dataDir = r["data-dir"].as<std::string>();
         if (r.count("screenshot")) o.screenshot = r["screenshot"].as<std::string>();
         if (r.count("screenshot-every")) o.screenshotEvery = r["screenshot-every"].as<int64_t>();
+        if (r.count("dump-state")) o.dumpState = r["dump-state"].as<std::string>();
+        o.autoplay = r.count("autoplay") > 0;
+        if (r.count("autoplay-quest")) o.autoplayQuest = r["autoplay-quest"].as<int>();
+        o.autoplayDie = r.count("autoplay-die") > 0;
         if (o.frames <= 0 && o.frames != AppOptions::kUntilQuit)
             return Refuse("--frames takes a count of at least 1, or -1 to play until quit", exitCode);
         if (r.count("size") && !ParseSize(r["size"].as<std::string>(), o.width, o.height))
@@ -72,6 +80,11 @@ std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) 
         if (!(o.dt > 0 && o.dt <= 1)) return Refuse("--dt takes seconds between 0 and 1", exitCode);
         if (o.dataDir && o.dataDir->empty()) return Refuse("--data-dir takes a folder, not an empty name", exitCode);
         if (o.screenshotEvery < 0) return Refuse("--screenshot-every takes a count of frames, 0 for none", exitCode);
+        if (r.count("dump-state") && o.dumpState.empty()) return Refuse("--dump-state takes a file name", exitCode);
+        if (r.count("autoplay-quest") && o.autoplayQuest < 1)
+            return Refuse("--autoplay-quest takes a quest's place on the map, from 1", exitCode);
+        if ((r.count("autoplay-quest") || o.autoplayDie) && !o.autoplay)
+            return Refuse("--autoplay-quest and --autoplay-die go with --autoplay", exitCode);
         if (r.count("screenshot") && o.screenshot.empty())
             return Refuse("--screenshot takes a file name", exitCode);
         return o;

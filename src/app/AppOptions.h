@@ -21,6 +21,10 @@ struct AppOptions {
     int width = 1280;
     int height = 720;
     bool touch = false;  // the mouse emulates touches
+    std::string dumpState;  // at exit, write a JSON summary of the run and the progress here
+    bool autoplay = false;  // the bot plays, from the menu through missions and back, in a loop
+    int autoplayQuest = 0;  // the quest it plays, from 1 in the map's order; 0: the first playable
+    bool autoplayDie = false;  // it lets itself be eaten and revives through the ad card
 };
 
 // Parses argv; nothing (with the reason printed) when the line is wrong or asks for help.

@@ -26,9 +26,11 @@ TEST(AppOptions, RefusedLines) {
         {"--size", "640x+480"},     {"--size", "15x600"},      {"--data-dir", ""},
         {"--screenshot-every", "-1"}, {"--screenshot", ""},    {"--dt", "0"},
         {"--frames", "ten"},
+        {"--dump-state", ""},       {"--autoplay-quest", "2"}, {"--autoplay-die", "--headless"},
+        {"--autoplay", "--autoplay-quest", "0"},
     };
     for (const auto& args : refused) {
-        SCOPED_TRACE(args[0] + " " + args[1]);
+        SCOPED_TRACE(args[0] + " " + args[1] + (args.size() > 2 ? " " + args[2] : ""));
         int exitCode = 0;
         EXPECT_FALSE(Parse(args, exitCode));
         EXPECT_EQ(exitCode, 2);
@@ -49,6 +51,14 @@ TEST(AppOptions, AcceptedLines) {
     EXPECT_EQ(o->width, 8192);
     EXPECT_EQ(o->height, 16);
     EXPECT_EQ(o->dataDir, "saves");
+    EXPECT_FALSE(o->autoplay);
+
+    o = Parse({"--autoplay", "--autoplay-quest", "3", "--autoplay-die", "--dump-state", "state.json"}, exitCode);
+    ASSERT_TRUE(o);
+    EXPECT_TRUE(o->autoplay);
+    EXPECT_EQ(o->autoplayQuest, 3);
+    EXPECT_TRUE(o->autoplayDie);
+    EXPECT_EQ(o->dumpState, "state.json");
 }
 
 }  // namespace

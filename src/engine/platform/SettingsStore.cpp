@@ -512,6 +512,37 @@ std::string SettingsStore::GetString(std::string_view key, std::string_view def)
     });
 }
 
+SettingsStore::Kind SettingsStore::KindOf(std::string_view key) {
+    return Lookup(key, Kind::None, [](SQLite::Statement& row, Kind) {
+        const SQLite::Column value = row.getColumn(1);
+        switch (row.getColumn(0).getInt()) {
+            case static_cast<int>(ValueType::Int): {
+                if (!value.isInteger()) return Kind::Damaged;
+                const long long v = value.getInt64();
+                return v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max() ? Kind::Damaged
+                                                                                                 : Kind::Int;
+            }
+            case static_cast<int>(ValueType::Float): return value.isFloat() || value.isNull() ? Kind::Float : Kind::Damaged;
+            case static_cast<int>(ValueType::String): return value.isText() ? Kind::String : Kind::Damaged;
+            default: return Kind::Damaged;
+        }
+    });
+}
+
+std::vector<std::string> SettingsStore::Keys() {
+    std::vector<std::string> keys;
+    std::lock_guard lock(Global().mutex);
+    Store* store = Require("listing", "");
+    if (!store) return keys;
+    try {
+        SQLite::Statement all(store->db, "SELECT key FROM settings ORDER BY key");
+        while (all.executeStep()) keys.push_back(all.getColumn(0).getString());
+    } catch (const std::exception& e) {
+        LogError("cannot list the settings: {}", e.what());
+    }
+    return keys;
+}
+
 bool SettingsStore::HasKey(std::string_view key) {
     return Lookup(key, false, [](SQLite::Statement&, bool) { return true; });
 }

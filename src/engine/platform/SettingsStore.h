@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace bf {
 
@@ -58,6 +59,12 @@ public:
     static int GetInt(std::string_view key, int def = 0);
     static float GetFloat(std::string_view key, float def = 0);
     static std::string GetString(std::string_view key, std::string_view def = "");
+
+    // What a key holds, as the reads see it: Damaged when its row is of no type a read accepts.
+    enum class Kind { None, Int, Float, String, Damaged };
+    static Kind KindOf(std::string_view key);
+    // Every key in the store, in order.
+    static std::vector<std::string> Keys();
 
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);

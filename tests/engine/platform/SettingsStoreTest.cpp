@@ -106,6 +106,33 @@ TEST_F(SettingsStoreTest, ReadOfAnotherTypeGivesTheDefault) {
     EXPECT_EQ(SettingsStore::GetString("i"), "now text");
 }
 
+TEST_F(SettingsStoreTest, KindsAndKeysAreWhatTheReadsSee) {
+    SettingsStore::SetInt("i", 5);
+    SettingsStore::SetFloat("f", 2.5f);
+    SettingsStore::SetFloat("nan", std::nanf(""));
+    SettingsStore::SetString("s", "12");
+    ASSERT_TRUE(SettingsStore::Save());
+    {
+        // Rows no read accepts: an int row holding text, a float row holding a blob, an unknown type.
+        SettingsStore::Close();
+        SQLite::Database db(file, SQLite::OPEN_READWRITE);
+        db.exec("INSERT INTO settings VALUES ('int text', 1, 'x'), ('float blob', 2, x'00'), ('typeless', 9, 1), "
+                "('too big', 1, 9999999999)");
+    }
+    Reopen();
+    using Kind = SettingsStore::Kind;
+    EXPECT_EQ(SettingsStore::KindOf("i"), Kind::Int);
+    EXPECT_EQ(SettingsStore::KindOf("f"), Kind::Float);
+    EXPECT_EQ(SettingsStore::KindOf("nan"), Kind::Float);
+    EXPECT_EQ(SettingsStore::KindOf("s"), Kind::String);
+    EXPECT_EQ(SettingsStore::KindOf("missing"), Kind::None);
+    for (const char* key : {"int text", "float blob", "typeless", "too big"}) EXPECT_EQ(SettingsStore::KindOf(key), Kind::Damaged) << key;
+    EXPECT_EQ(SettingsStore::Keys(),
+              (std::vector<std::string>{"f", "float blob", "i", "int text", "nan", "s", "too big", "typeless"}));
+    SettingsStore::DeleteAll();
+    EXPECT_TRUE(SettingsStore::Keys().empty());
+}
+
 TEST_F(SettingsStoreTest, DeleteKeyAndDeleteAllLastAcrossReopen) {
     SettingsStore::SetInt("a", 1);
     SettingsStore::SetInt("b", 2);
