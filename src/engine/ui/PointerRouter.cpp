@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UIClip.h"
 
 namespace bf {
 namespace {
@@ -80,6 +81,8 @@ Graphic* PointerRouter::RaycastNode(Transform& t, Vector2 p, bool canvasRoot) {
     if (!canvasRoot && o.GetComponent<Canvas>()) return nullptr;  // a nested canvas has its own turn
     if (const auto* group = o.GetComponent<CanvasGroup>(); group && group->IsActiveAndEnabled() && !group->blocksRaycasts)
         return nullptr;
+    // What a clip cuts away is not there for the pointer either.
+    if (const UIClip* clip = UIClip::On(o); clip && !clip->ScreenRect().Contains(p)) return nullptr;
     const auto& children = t.Children();
     for (size_t i = children.size(); i-- > 0;)
         if (Graphic* hit = RaycastNode(*children[i], p, false)) return hit;

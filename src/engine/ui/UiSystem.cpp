@@ -33,10 +33,14 @@ void UiSystem::DetachFromRenderer() {
 void UiSystem::SceneCreated(Scene&) { AttachToRenderer(); }
 
 void UiSystem::DrawOverlay(OverlayCanvas& canvas) {
+    bool clipped = false;
     for (const UiDrawBatch& b : drawList.batches) {
+        if (b.clipped || clipped) canvas.SetClip(b.clipped ? &b.clip : nullptr);
+        clipped = b.clipped;
         canvas.DrawTriangles(b.texture, {drawList.vertices.data() + b.firstVertex, b.vertexCount},
                              {drawList.indices.data() + b.firstIndex, b.indexCount});
     }
+    if (clipped) canvas.SetClip(nullptr);
 }
 
 void UiSystem::Layout(Scene& scene) {

@@ -15,6 +15,7 @@
 #include "engine/ui/Outline.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIClip.h"
 #include "engine/ui/UIRect.h"
 
 namespace bf {
@@ -85,6 +86,8 @@ void CanvasGroup::Describe(TypeBuilder<CanvasGroup>& t) {
         .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
         .Field("ignoreGroupsAbove", &CanvasGroup::ignoreGroupsAbove);
 }
+
+void UIClip::Describe(TypeBuilder<UIClip>&) {}
 
 void Graphic::Describe(TypeBuilder<Graphic>& t) {
     t.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget).Field("material", &Graphic::material);
@@ -172,6 +175,7 @@ void RegisterUiTypes(TypeRegistry& r) {
     r.Component<Canvas>("Canvas");
     r.Component<CanvasScaler>("CanvasScaler");
     r.Component<CanvasGroup>("CanvasGroup");
+    r.Component<UIClip>("UIClip");
     r.Component<Graphic>("Graphic");
     r.Component<Image, Graphic>("Image");
     r.Component<Text, Graphic>("Text");

@@ -13,6 +13,7 @@
 #include "engine/ui/Shadow.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIClip.h"
 #include "engine/ui/UiTypes.h"
 
 namespace bf::test {
@@ -159,6 +160,22 @@ TEST_F(ScreenshotTest, MenuScreenDrawsPanelTextBarsAndSlider) {
     const std::string path = keep && *keep ? std::string(keep) : (dir.Path() / "menu.png").string();
     EXPECT_TRUE(render->CaptureScreenshot(path));
     EXPECT_TRUE(std::filesystem::file_size(path) > 1000);
+}
+
+TEST_F(ScreenshotTest, AClippedStripShowsOnlyWhatLiesInsideIt) {
+    // A green strip 100 wide whose red child reaches 150 past its right edge.
+    Image& strip = Place("strip", *root, {0, 0}, {100, 100}, {150, 150}, {0, 1, 0, 1});
+    strip.Owner().AddComponent<UIClip>();
+    Place("child", strip.GetTransform(), {0.5f, 0.5f}, {300, 60}, {100, 0}, {1, 0, 0, 1});
+    ui.world.Step();
+    std::vector<Color32> pixels;
+    int w = 0, h = 0;
+    ASSERT_TRUE(render->ReadPixels(pixels, w, h));
+    EXPECT_EQ(Pixel(pixels, {190, 150}), (Color32{255, 0, 0, 255}));  // inside: the child
+    EXPECT_EQ(Pixel(pixels, {150, 190}), (Color32{0, 255, 0, 255}));  // inside, above the child: the strip
+    const Color32 outside = Pixel(pixels, {260, 150});                 // past the edge: the clear colour
+    EXPECT_LT(outside.r, 80);
+    EXPECT_LT(outside.g, 80);
 }
 
 }  // namespace
