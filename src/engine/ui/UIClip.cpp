@@ -9,14 +9,7 @@ namespace bf {
 
 Rect2D UIClip::ScreenRect() const {
     const auto* rect = dynamic_cast<const UIRect*>(&GetTransform());
-    if (!rect) return {};
-    const auto corners = rect->WorldCorners();
-    Vector2 lo(corners[0].x, corners[0].y), hi = lo;
-    for (const Vector3& c : corners) {
-        lo = Vector2(std::min(lo.x, c.x), std::min(lo.y, c.y));
-        hi = Vector2(std::max(hi.x, c.x), std::max(hi.y, c.y));
-    }
-    return Rect2D::FromMinMax(lo, hi);
+    return rect ? rect->WorldBounds() : Rect2D{};
 }
 
 const UIClip* UIClip::On(const SceneObject& o) {

@@ -1,5 +1,7 @@
 #include "engine/ui/UIRect.h"
 
+#include <algorithm>
+
 #include "engine/core/SceneObject.h"
 
 namespace bf {
@@ -88,6 +90,16 @@ std::array<Vector3, 4> UIRect::WorldCorners() const {
     auto corner = [&](float x, float y) { return Vector3(m * Vector4(x, y, 0, 1)); };
     return {corner(r.x, r.y), corner(r.x, r.y + r.height), corner(r.x + r.width, r.y + r.height),
             corner(r.x + r.width, r.y)};
+}
+
+Rect2D UIRect::WorldBounds() const {
+    const auto corners = WorldCorners();
+    Vector2 lo(corners[0].x, corners[0].y), hi = lo;
+    for (const Vector3& c : corners) {
+        lo = Vector2(std::min(lo.x, c.x), std::min(lo.y, c.y));
+        hi = Vector2(std::max(hi.x, c.x), std::max(hi.y, c.y));
+    }
+    return Rect2D::FromMinMax(lo, hi);
 }
 
 bool UIRect::ScreenToLocal(Vector2 world, Vector2& local) const {

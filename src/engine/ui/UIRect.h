@@ -38,6 +38,8 @@ public:
     void SetSizeWithCurrentAnchors(Axis axis, float size);
     // World corners: bottom-left, top-left, top-right, bottom-right.
     std::array<Vector3, 4> WorldCorners() const;
+    // The x-y bounds of the world corners: on a screen-space canvas, where it is drawn in pixels.
+    Rect2D WorldBounds() const;
     // The world point `world` (z ignored) in local units; false when the rectangle is seen
     // edge-on and has no area on the screen.
     bool ScreenToLocal(Vector2 world, Vector2& local) const;

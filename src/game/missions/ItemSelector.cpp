@@ -49,6 +49,19 @@ void ItemSelector::OnCreate() {
     transform.Reset(dynamic_cast<UIRect*>(&GetTransform()));
     initialWidth = transform ? transform->Rect().width : 0.0f;
     if (itemIcons.size() != items.size()) ExtensionMethods::PrintError(&Owner(), kCountMismatch);
+    if (LangAdapter* lang = LangAdapter::Instance()) lang->OnLanguageChanged.Subscribe(this, &ItemSelector::RefreshDescription);
+}
+
+void ItemSelector::OnDestroy() {
+    if (LangAdapter* lang = LangAdapter::Existing())
+        lang->OnLanguageChanged.Unsubscribe(this, &ItemSelector::RefreshDescription);
+}
+
+// The menu's language button switches while a description is shown.
+void ItemSelector::RefreshDescription() {
+    // The strips share one description label: only the one whose text it still shows rewrites it.
+    if (Text* field = descField.Get(); field && !shownDescription.empty() && field->text == shownDescription)
+        ShowDescription();
 }
 
 void ItemSelector::OnEnable() {
@@ -81,9 +94,11 @@ void ItemSelector::OnStart() {
         Image* icon = itemIcons[static_cast<size_t>(j)].Get();
         const Item* item = items[static_cast<size_t>(j)];
         if (!icon || !item) continue;
-        icon->sprite = item->LockImage;
         initialIconsPoses[static_cast<size_t>(j)] = icon->GetTransform().Position();
         const float p = inventory ? inventory->GetProgress(item) : 1.0f;
+        // The locked picture carries a padlock that would show through the unlocked picture's
+        // transparent parts: an unlocked item shows its own picture under the full fill.
+        icon->sprite = p >= 1 ? item->UnlockImage : item->LockImage;
         if (Image* fill = FillOf(*icon)) {
             fill->sprite = item->UnlockImage;
             fill->fillAmount = p;
@@ -184,7 +199,9 @@ void ItemSelector::ShowDescription() {
     Text* field = descField.Get();
     if (!field || selectedIdx < 0 || selectedIdx >= Count()) return;
     const Item* item = items[static_cast<size_t>(selectedIdx)];
-    if (item) field->text = LangAdapter::FindEntry(item->descCategoryName, item->descEntryName).value_or("");
+    if (!item) return;
+    field->text = LangAdapter::FindEntry(item->descCategoryName, item->descEntryName).value_or("");
+    shownDescription = field->text;
 }
 
 void ItemSelector::TapOnStrip(Vector2 q) {

@@ -5,6 +5,7 @@
 // elsewhere closes the strip, back to the equipped item if a locked one was selected. Buttons
 // bound to it are locked while a locked item is selected.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -53,6 +54,7 @@ public:
     static std::string ProgressText(float progress);
 
     void OnCreate() override;
+    void OnDestroy() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnStart() override;
@@ -63,6 +65,7 @@ public:
 private:
     void SelectEquipped();
     void ShowDescription();
+    void RefreshDescription();
     void TapOnStrip(Vector2 q);
     void TapElsewhere();
     float Get01Pos(Vector2 q) const;
@@ -70,6 +73,8 @@ private:
     void SetIconsAlpha(float alpha);
     void StartSwitch(float scale);
     Coroutine SwitchSize(float scale, std::function<void()> callback);
+
+    std::string shownDescription;  // what this strip last wrote into descField
 };
 
 }  // namespace bf

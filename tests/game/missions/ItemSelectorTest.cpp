@@ -150,6 +150,7 @@ TEST(ItemSelector, ProgressShowsInWholePercentsNeverAHundred) {
     EXPECT_FLOAT_EQ(f.Fill(2)->fillAmount, 0.25f);
     EXPECT_EQ(f.Fill(2)->sprite, f.arrows[2]->UnlockImage);
     EXPECT_EQ(f.icons[2]->sprite, f.arrows[2]->LockImage);
+    EXPECT_EQ(f.icons[0]->sprite, f.arrows[0]->UnlockImage);  // no padlock under an unlocked item
     EXPECT_EQ(f.Label(3), "99%");
     EXPECT_EQ(ItemSelector::ProgressText(0.9999f), "99%");
     EXPECT_EQ(ItemSelector::ProgressText(1), "");
