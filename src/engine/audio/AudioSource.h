@@ -12,6 +12,10 @@ class TypeBuilder;
 
 enum class RolloffMode { Logarithmic, Linear };
 
+// The mixer group a source sounds through: the player sets each group's volume apart.
+enum class AudioGroup { Effects = 0, Music = 1 };
+inline constexpr int kAudioGroupCount = 2;
+
 class AudioSource : public Behaviour {
 public:
     ~AudioSource() override;
@@ -28,6 +32,8 @@ public:
     RolloffMode rolloffMode = RolloffMode::Logarithmic;
     float minDistance = 1;    // metres within which the sound is at full volume
     float maxDistance = 500;  // metres: silent beyond (linear), stops fading beyond (logarithmic)
+    AudioGroup group = AudioGroup::Effects;
+    bool ignoreGroupHold = false;  // sounds on while its group is held (a pause menu's own clicks)
 
     // Starts the main clip from the beginning (restarts it if it plays).
     void Play();

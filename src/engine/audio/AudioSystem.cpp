@@ -88,8 +88,38 @@ void AudioSystem::SetPaused(bool value) {
     paused = value;
     for (int i = 0; i < VoiceCount(); ++i) {
         const Voice& v = voices[static_cast<size_t>(i)];
-        if (v.active) backend->SetVoicePaused(i, paused || v.paused);
+        if (v.active) backend->SetVoicePaused(i, paused || v.paused || v.held);
     }
+}
+
+void AudioSystem::SetGroupVolume(AudioGroup group, float volume) {
+    groups[Index(group)].volume = std::isfinite(volume) ? Clamp01(volume) : 1.0f;
+}
+
+void AudioSystem::SetGroupScale(AudioGroup group, float scale) {
+    groups[Index(group)].scale = std::isfinite(scale) ? std::max(scale, 0.0f) : 1.0f;
+}
+
+void AudioSystem::SetGroupHeld(AudioGroup group, bool held) {
+    if (groups[Index(group)].held == held) return;
+    groups[Index(group)].held = held;
+    for (int i = 0; i < VoiceCount(); ++i)
+        if (voices[static_cast<size_t>(i)].active && voices[static_cast<size_t>(i)].group == group) ApplyHold(i);
+}
+
+void AudioSystem::ApplyHold(int index) {
+    Voice& v = voices[static_cast<size_t>(index)];
+    const bool held = groups[Index(v.group)].held && !(v.source && v.source->ignoreGroupHold);
+    if (v.held == held) return;
+    Advance(v);
+    v.held = held;
+    backend->SetVoicePaused(index, paused || v.paused || v.held);
+}
+
+float AudioSystem::GroupGain(AudioGroup group) const {
+    if (muted) return 0.0f;
+    const Group& g = groups[Index(group)];
+    return masterVolume * g.volume * g.scale;
 }
 
 int AudioSystem::ActiveVoiceCount() const {
@@ -163,7 +193,9 @@ int AudioSystem::StartVoice(AudioSource& source, const AudioClip& clip, bool one
     v.loop = !oneShot && source.loop;
     v.startOrder = ++startCounter;
     v.lastPosition = source.GetTransform().Position();
-    backend->Start(index, clip, Params(v, 0), 0, paused);
+    v.group = source.group;
+    v.held = groups[Index(v.group)].held && !source.ignoreGroupHold;
+    backend->Start(index, clip, Params(v, 0), 0, paused || v.held);
     Record(source, clip, source.pitch, source.volume * v.volumeScale, oneShot);
     return index;
 }
@@ -189,7 +221,7 @@ void AudioSystem::PauseSource(const AudioSource& source, bool pause) {
         if (!v.active || v.source != &source || v.paused == pause) continue;
         Advance(v);
         v.paused = pause;
-        backend->SetVoicePaused(i, paused || pause);
+        backend->SetVoicePaused(i, paused || pause || v.held);
     }
 }
 
@@ -280,7 +312,7 @@ VoiceParams AudioSystem::Params(Voice& v, float dt) {
 
     VoiceParams p;
     const float volume = std::isfinite(s.volume) ? std::max(s.volume, 0.0f) : 0.0f;
-    p.gain = s.mute ? 0.0f : masterVolume * volume * v.volumeScale * LerpUnclamped(1.0f, attenuation, blend);
+    p.gain = s.mute ? 0.0f : GroupGain(v.group) * volume * v.volumeScale * LerpUnclamped(1.0f, attenuation, blend);
     p.pitch = v.rate;
     p.loop = v.loop;
     p.spread = s.spread;

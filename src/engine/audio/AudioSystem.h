@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -68,6 +69,20 @@ public:
     void SetPaused(bool paused);
     bool Paused() const { return paused; }
 
+    // Mixer groups: the player's volume of each (0..1), a passing scale on top of it (music made
+    // softer behind a menu), and a hold that pauses the group's voices, new ones included, except
+    // those of sources that ignore it. Mute silences everything and keeps the volumes.
+    void SetGroupVolume(AudioGroup group, float volume);
+    float GroupVolume(AudioGroup group) const { return groups[Index(group)].volume; }
+    void SetGroupScale(AudioGroup group, float scale);
+    float GroupScale(AudioGroup group) const { return groups[Index(group)].scale; }
+    void SetGroupHeld(AudioGroup group, bool held);
+    bool GroupHeld(AudioGroup group) const { return groups[Index(group)].held; }
+    void SetMuted(bool muted) { this->muted = muted; }
+    bool Muted() const { return muted; }
+    // The gain a group's sounds get now: master, mute, the group's volume and scale.
+    float GroupGain(AudioGroup group) const;
+
     const std::vector<PlayRecord>& Plays() const { return plays; }
     void ClearPlays() { plays.clear(); }
 
@@ -90,6 +105,8 @@ private:
         bool active = false;
         bool oneShot = false;
         bool paused = false;  // held by its source's Pause
+        bool held = false;    // held by its group
+        AudioGroup group = AudioGroup::Effects;
         AudioSource* source = nullptr;
         Handle sourceHandle;
         uint64_t clipSerial = 0;
@@ -120,7 +137,9 @@ private:
     int StartVoice(AudioSource& source, const AudioClip& clip, bool oneShot, float volumeScale);
     int FindFreeVoice();
     int MainVoiceOf(const AudioSource& source) const;
-    bool Running(const Voice& v) const { return !paused && !v.paused; }
+    bool Running(const Voice& v) const { return !paused && !v.paused && !v.held; }
+    static size_t Index(AudioGroup g) { return static_cast<size_t>(g) % kAudioGroupCount; }
+    void ApplyHold(int index);
     double PositionNow(const Voice& v) const;
     void Advance(Voice& v);
     void Finish(int index);
@@ -137,6 +156,13 @@ private:
     std::vector<PlayRecord> plays;
     size_t playCapacity = 0;
     float masterVolume = 1;
+    struct Group {
+        float volume = 1;
+        float scale = 1;
+        bool held = false;
+    };
+    Group groups[kAudioGroupCount];
+    bool muted = false;
     bool paused = false;
     bool warnedVoicesBusy = false;
     uint64_t startCounter = 0;

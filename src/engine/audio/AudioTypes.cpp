@@ -21,6 +21,8 @@ void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
         .Field("rolloffMode", &AudioSource::rolloffMode)
         .Field("minDistance", &AudioSource::minDistance)
         .Field("maxDistance", &AudioSource::maxDistance)
+        .Field("group", &AudioSource::group)
+        .Field("ignoreGroupHold", &AudioSource::ignoreGroupHold)
         .Method("Play", &AudioSource::Play)
         .Method("Stop", &AudioSource::Stop)
         .Method("Pause", &AudioSource::Pause)
@@ -35,6 +37,7 @@ const AssetKind& SoundAssetKind() {
 void RegisterAudioTypes(TypeRegistry& r) {
     r.Enum<RolloffMode>("AudioRolloffMode",
                         {{"Logarithmic", RolloffMode::Logarithmic}, {"Linear", RolloffMode::Linear}});
+    r.Enum<AudioGroup>("AudioGroup", {{"Effects", AudioGroup::Effects}, {"Music", AudioGroup::Music}});
     r.Component<AudioSource>("AudioSource");
     r.Component<AudioListener>("AudioListener");
     Assets::RegisterLoader<AudioClip>(SoundAssetKind(),

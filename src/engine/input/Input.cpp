@@ -322,6 +322,7 @@ KeyCode Input::KeyFromName(std::string_view name) {
         {"space", SDLK_SPACE}, {"return", SDLK_RETURN}, {"enter", SDLK_RETURN}, {"escape", SDLK_ESCAPE},
         {"esc", SDLK_ESCAPE},  {"tab", SDLK_TAB},       {"backspace", SDLK_BACKSPACE}, {"delete", SDLK_DELETE},
         {"left", SDLK_LEFT},   {"right", SDLK_RIGHT},   {"up", SDLK_UP},         {"down", SDLK_DOWN},
+        {"back", SDLK_AC_BACK},  // the phone's back key
     };
     for (const auto& [n, key] : named)
         if (EqualsIgnoreCase(n, name)) return key;

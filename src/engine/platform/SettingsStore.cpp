@@ -562,4 +562,73 @@ void SettingsStore::DeleteAll() {
     });
 }
 
+std::vector<StoredSetting> SettingsStore::All() {
+    std::lock_guard lock(Global().mutex);
+    std::vector<StoredSetting> out;
+    Store* store = Require("listing", "*");
+    if (!store) return out;
+    try {
+        SQLite::Statement rows(store->db, "SELECT key, type, value FROM settings ORDER BY key");
+        while (rows.executeStep()) {
+            StoredSetting setting;
+            setting.key = rows.getColumn(0).getString();
+            const SQLite::Column value = rows.getColumn(2);
+            switch (static_cast<ValueType>(rows.getColumn(1).getInt())) {
+                case ValueType::Int: setting.value = value.isInteger() ? static_cast<int>(value.getInt64()) : 0; break;
+                case ValueType::Float:
+                    setting.value = value.isNull() ? std::numeric_limits<float>::quiet_NaN()
+                                                   : static_cast<float>(value.getDouble());
+                    break;
+                case ValueType::String: setting.value = value.getString(); break;
+                default: continue;
+            }
+            out.push_back(std::move(setting));
+        }
+    } catch (const std::exception& e) {
+        LogError("cannot list the settings: {}", e.what());
+    }
+    return out;
+}
+
+bool SettingsStore::ReplaceAll(const std::vector<StoredSetting>& values) {
+    std::lock_guard lock(Global().mutex);
+    Store* store = Require("replacing", "*");
+    if (!store || !SaveLocked()) return false;
+    try {
+        store->BeginPending();
+        {
+            ResetOnExit reset{store->removeAll};
+            store->removeAll.exec();
+        }
+        for (const StoredSetting& setting : values) {
+            ResetOnExit reset{store->upsert};
+            store->BindKey(store->upsert, setting.key);
+            if (const int* i = std::get_if<int>(&setting.value)) {
+                store->upsert.bind(2, static_cast<int>(ValueType::Int));
+                store->upsert.bind(3, *i);
+            } else if (const float* f = std::get_if<float>(&setting.value)) {
+                store->upsert.bind(2, static_cast<int>(ValueType::Float));
+                store->upsert.bind(3, static_cast<double>(*f));
+            } else {
+                store->upsert.bind(2, static_cast<int>(ValueType::String));
+                store->upsert.bind(3, std::get<std::string>(setting.value));
+            }
+            store->upsert.exec();
+        }
+        ResetOnExit reset{store->commit};
+        store->commit.exec();
+        DataFolder::Persist();
+        return true;
+    } catch (const std::exception& e) {
+        LogError("cannot replace the settings store: {}; nothing was changed", e.what());
+        if (store->Pending()) {
+            try {
+                Run(store->db, "ROLLBACK");
+            } catch (const std::exception&) {
+            }
+        }
+        return false;
+    }
+}
+
 }  // namespace bf

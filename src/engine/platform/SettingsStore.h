@@ -15,9 +15,17 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace bf {
+
+// One stored key and its value, of the type it was written as.
+struct StoredSetting {
+    std::string key;
+    std::variant<int, float, std::string> value;
+    bool operator==(const StoredSetting&) const = default;
+};
 
 class SettingsStore {
 public:
@@ -72,6 +80,12 @@ public:
 
     // Commits the writes made since the last Save. False when they could not be written.
     static bool Save();
+
+    // Every key and its value, in key order (pending writes included).
+    static std::vector<StoredSetting> All();
+    // Saves what is pending, then replaces the whole store by `values` in one transaction:
+    // either all of it is committed or nothing changes. False (logged) when it was not.
+    static bool ReplaceAll(const std::vector<StoredSetting>& values);
 };
 
 }  // namespace bf

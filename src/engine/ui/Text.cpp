@@ -48,6 +48,7 @@ void Text::EnsureLayout(float ppu) {
     in.vertical = overflow;
     in.bestFit = bestFit;
     in.kerning = kerning;
+    in.scale = std::isfinite(sizeScale) ? std::clamp(sizeScale, 1.0f, 4.0f) : 1.0f;
     if (SyncText() || !valid || !(in == laidOut)) valid = false;
     if (valid) return;
     laidOut = in;
@@ -58,7 +59,7 @@ void Text::EnsureLayout(float ppu) {
     if (bestFit) {
         // Whole canvas units, largest first that fits; the smallest when none does.
         const int lo = std::max(1, static_cast<int>(std::ceil(std::min(bestFitMinSize, bestFitMaxSize))));
-        int hi = std::max(lo, static_cast<int>(std::floor(std::max(bestFitMinSize, bestFitMaxSize))));
+        int hi = std::max(lo, static_cast<int>(std::floor(std::max(bestFitMinSize, bestFitMaxSize) * in.scale)));
         hi = std::min(hi, lo + 4096);
         int best = lo, a = lo, b = hi;
         while (a <= b) {
@@ -72,6 +73,16 @@ void Text::EnsureLayout(float ppu) {
             }
         }
         size = static_cast<float>(best);
+    } else if (in.scale > 1) {
+        // Grown in eight steps, the largest that fits; the size as set when none does.
+        for (int step = 8; step > 0; --step) {
+            const float grown = fontSize * (1 + (in.scale - 1) * static_cast<float>(step) / 8);
+            layout.Run(codepoints, Settings(grown, ppu, in.size), result);
+            if (result.fits) {
+                size = grown;
+                break;
+            }
+        }
     }
     sizeUsed = size;
     layout.Run(codepoints, Settings(size, ppu, in.size), result);

@@ -26,6 +26,11 @@ public:
     float bestFitMaxSize = 40;       // canvas units
     bool kerning = true;
 
+    // The player's text size for every label: each grows by up to this factor as far as it still
+    // fits its rectangle (a best-fit label's largest size grows by it), so a label that fits at
+    // 1 never overflows at a larger size.
+    static inline float sizeScale = 1;
+
     // Canvas units: the widest line without wrapping, and the height when wrapped at the
     // rectangle's width, both at fontSize.
     float PreferredWidth();
@@ -49,7 +54,7 @@ protected:
 private:
     struct Inputs {
         const Font* font = nullptr;
-        float fontSize = 0, lineSpacing = 0, minSize = 0, maxSize = 0, pixelsPerUnit = 0;
+        float fontSize = 0, lineSpacing = 0, minSize = 0, maxSize = 0, pixelsPerUnit = 0, scale = 1;
         Vector2 size{0, 0};
         TextAlignment alignment{};
         TextWrap horizontal{};

@@ -57,6 +57,15 @@ void Curtain::SetColor(Color c) {
         if (Image* image = piece.Get()) image->color = c;
 }
 
+bool Curtain::FullyOpen() const {
+    if (!opened) return false;
+    for (size_t i = 0; i < curtainPieces.size() && i < openPositions.size(); ++i)
+        if (const Image* image = curtainPieces[i].Get();
+            image && Magnitude(image->GetTransform().Position() - openPositions[i]) > 0.5f)
+            return false;
+    return true;
+}
+
 void Curtain::SetCastBlock(bool active) {
     if (SceneObject* block = curtainCastBlock.Get()) block->SetActive(active);
 }

@@ -38,6 +38,8 @@ public:
 
     // The state last asked for, not whether the pieces have arrived.
     bool Opened() const { return opened; }
+    // Asked to open and every piece has arrived: nothing of the curtain covers the view.
+    bool FullyOpen() const;
 
     void SetColor(Color c);
     // Requests for the state already asked for are ignored, callback and all.

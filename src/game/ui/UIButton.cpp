@@ -28,6 +28,7 @@ void UIButton::OnCreate() {
         SceneObject& holder = Owner().GetScene().CreateObject("button_audiosource");
         auto& s = holder.AddComponent<AudioSource>();
         s.playOnAwake = false;
+        s.ignoreGroupHold = true;  // a click on the pause menu is heard over the held play
         source.Reset(&s);
         clickSound = Assets::Load<Sound>("button_sound");
     }

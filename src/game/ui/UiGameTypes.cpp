@@ -1,8 +1,12 @@
 #include "engine/data/TypeRegistry.h"
 #include "game/GameTypes.h"
+#include "game/ui/BackClosable.h"
+#include "game/ui/BlocksPause.h"
 #include "game/ui/Curtain.h"
 #include "game/ui/CurtainLoader.h"
 #include "game/ui/EndScreen.h"
+#include "game/ui/MenuBack.h"
+#include "game/ui/PauseMenu.h"
 #include "game/ui/Switch.h"
 #include "game/ui/UIAnimationHelper.h"
 #include "game/ui/UIButton.h"
@@ -20,6 +24,10 @@ void RegisterUiGameTypes(TypeRegistry& r) {
     r.Component<Curtain>("Curtain");
     r.Component<CurtainLoader>("CurtainLoader");
     r.Component<EndScreen>("EndScreen");
+    r.Component<BlocksPause>("BlocksPause");
+    r.Component<BackClosable>("BackClosable");
+    r.Component<PauseMenu>("PauseMenu");
+    r.Component<MenuBack>("MenuBack");
 }
 
 }  // namespace bf

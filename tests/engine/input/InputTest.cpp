@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL_keycode.h>
+
 #include <fstream>
 
 #include "World.h"
@@ -129,6 +131,7 @@ TEST_F(InputTest, KeysByNameAndCode) {
     EXPECT_EQ(Input::KeyFromName("A"), Input::KeyFromName("a"));
     EXPECT_NE(Input::KeyFromName("left"), 0);
     EXPECT_NE(Input::KeyFromName("F11"), 0);
+    EXPECT_EQ(Input::KeyFromName("back"), SDLK_AC_BACK) << "the phone's back key";
     EXPECT_EQ(Input::KeyFromName("no such key"), 0);
     EXPECT_EQ(Input::KeyFromName(""), 0);
 

@@ -81,6 +81,37 @@ TEST_F(SettingsStoreTest, ValuesRoundTripAcrossReopen) {
     }
 }
 
+TEST_F(SettingsStoreTest, AllListsEveryKeyAndReplaceAllSwapsTheWholeStore) {
+    SettingsStore::SetInt("b", 7);
+    SettingsStore::SetFloat("a", 0.5f);
+    SettingsStore::SetString("c", "text");
+    const std::vector<StoredSetting> expected{{"a", 0.5f}, {"b", 7}, {"c", std::string("text")}};
+    EXPECT_EQ(SettingsStore::All(), expected) << "pending writes, in key order, with their types";
+
+    const std::vector<StoredSetting> next{{"b", 1.25f}, {"d", -3}};
+    ASSERT_TRUE(SettingsStore::ReplaceAll(next));
+    Reopen();
+    EXPECT_EQ(SettingsStore::All(), next);
+    EXPECT_EQ(SettingsStore::GetFloat("b"), 1.25f);
+}
+
+TEST_F(SettingsStoreTest, AReplaceThatCannotFinishChangesNothing) {
+    SettingsStore::SetInt("kept", 1);
+    ASSERT_TRUE(SettingsStore::Save());
+    SettingsStore::SetBusyTimeout(50);
+    {
+        // Another connection holds the write lock for the whole attempt.
+        SQLite::Database other(file.string(), SQLite::OPEN_READWRITE);
+        other.exec("BEGIN IMMEDIATE");
+        LogCapture log;
+        EXPECT_FALSE(SettingsStore::ReplaceAll({{"new", 2}}));
+        other.exec("ROLLBACK");
+    }
+    SettingsStore::SetBusyTimeout(SettingsStore::DefaultBusyTimeoutMs);
+    Reopen();
+    EXPECT_EQ(SettingsStore::All(), (std::vector<StoredSetting>{{"kept", 1}}));
+}
+
 TEST_F(SettingsStoreTest, NanFloatReadsBackAsNan) {
     SettingsStore::SetFloat("f", std::nanf(""));
     EXPECT_TRUE(std::isnan(SettingsStore::GetFloat("f", 1)));

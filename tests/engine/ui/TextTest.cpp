@@ -193,6 +193,36 @@ TEST_F(TextTest, OneLineTitleShrinksToFitItsRectAndMeasuringAgrees) {
     EXPECT_EQ(text->text, "WIN");
 }
 
+// The player's large text: a short label grows by the whole factor, one that would no longer fit
+// grows only as far as it fits, and a best-fit label's largest size grows with it.
+TEST_F(TextTest, LargeTextGrowsEachLabelOnlyAsFarAsItFits) {
+    struct Restore {
+        ~Restore() { Text::sizeScale = 1; }
+    } restore;
+    text->wrap = TextWrap::None;
+    text->text = "Paused";
+    EXPECT_EQ(text->FontSizeUsed(), 20);
+    Text::sizeScale = 1.25f;
+    EXPECT_EQ(text->FontSizeUsed(), 25);
+    EXPECT_TRUE(text->Fits());
+
+    text->text = "Music and effects";
+    const float width20 = text->MeasureWidth(text->text, 20);
+    ASSERT_LT(width20, 200);
+    ASSERT_GT(text->MeasureWidth(text->text, 25), 200) << "the case needs a label that is tight at 1.25";
+    EXPECT_TRUE(text->Fits());
+    EXPECT_GE(text->FontSizeUsed(), 20);
+    EXPECT_LT(text->FontSizeUsed(), 25);
+
+    text->bestFit = true;
+    text->bestFitMinSize = 8;
+    text->bestFitMaxSize = 16;
+    text->text = "8";
+    EXPECT_EQ(text->FontSizeUsed(), 20);
+    Text::sizeScale = 1;
+    EXPECT_EQ(text->FontSizeUsed(), 16);
+}
+
 TEST_F(TextTest, GlyphsRasteriseAtTheSizeOnTheScreen) {
     text->text = "H";
     const float h1 = text->Layout().glyphs.at(0).rect.height;
