@@ -20,6 +20,7 @@
 #include "engine/ui/Rect2D.h"
 #include "engine/ui/UIRect.h"
 #include "game/GameTypes.h"
+#include "game/localization/LangAdapter.h"
 #include "game/missions/QuestMarker.h"
 
 namespace bf::test {
@@ -127,6 +128,16 @@ public:
     QuestMarker* Marker(const std::string& name) const {
         SceneObject* o = Find(name);
         return o ? o->GetComponent<QuestMarker>() : nullptr;
+    }
+
+    // Taps the language button until the menu speaks `language` (the menu starts in the
+    // device's language).
+    void ChooseLanguage(LangAdapter::Language language) {
+        for (int i = 0; i < LangAdapter::kLanguageCount && LangAdapter::CurrentLanguage() != language; ++i) {
+            TapUi("Language");
+            Wait(0.2f);
+        }
+        EXPECT_EQ(LangAdapter::CurrentLanguage(), language);
     }
 
     void Wait(float seconds) { world.Step(static_cast<int>(seconds / world.FrameTime())); }

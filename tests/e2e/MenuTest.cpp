@@ -7,6 +7,7 @@
 
 #include "MenuDriver.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/localization/LangAdapter.h"
 #include "game/missions/CharacterLibrary.h"
@@ -58,6 +59,8 @@ const Quest* PlayTheFirstQuest(MenuDriver& menu) {
     EXPECT_EQ(QuestView::currentQuest, first->quest);
     EXPECT_EQ(Shown(menu, "Title"), LangAdapter::FindEntry("Missions", first->quest->missionName).value_or("?"));
     EXPECT_EQ(Shown(menu, "Play", "Caption"), LangAdapter::FindEntry("Menu", "Play").value_or("?"));
+    const SceneObject* preview = menu.Find("Preview");
+    EXPECT_TRUE(preview && preview->GetComponent<Image>()->sprite) << "the location's picture";
 
     // The second marker, tapped while the panel is open, changes nothing.
     if (QuestMarker* second = menu.Marker("Marker 2")) {
@@ -87,10 +90,10 @@ StandInMissions FirstMission() {
 TEST(Menu, ANewPlayerPlaysTheFirstQuestFromTheMapWithTheSelectedArcher) {
     World world(MenuOptions());
     const StandInMissions missions = FirstMission();
-    LangAdapter::SetLanguage(LangAdapter::Language::English);
     ASSERT_TRUE(world.GetEngine().LoadSceneNow("Menu"));
     MenuDriver menu(world);
     menu.Wait(1.5f);
+    menu.ChooseLanguage(LangAdapter::Language::English);
     EXPECT_TRUE(world.Log().Errors().empty());
     EXPECT_TRUE(menu.Find("Podium UI"));
     EXPECT_EQ(Shown(menu, "Balance"), "0");
@@ -107,12 +110,12 @@ TEST(Menu, ANewPlayerPlaysTheFirstQuestFromTheMapWithTheSelectedArcher) {
 TEST(Menu, ACharacterIsBoughtWithEnoughSkullsAndRefusedWithTooFew) {
     World world(MenuOptions());
     const StandInMissions missions = FirstMission();
-    LangAdapter::SetLanguage(LangAdapter::Language::English);
     SettingsStore::SetInt("questDifficultyold_farm", 4);
     SettingsStore::SetInt("questDifficultycrossroads", 2);  // 6 skulls in all
     ASSERT_TRUE(world.GetEngine().LoadSceneNow("Menu"));
     MenuDriver menu(world);
     menu.Wait(1.5f);
+    menu.ChooseLanguage(LangAdapter::Language::English);
     EXPECT_EQ(Shown(menu, "Balance"), "6");
 
     menu.TapUi("Next");  // the huntress, 5 skulls
@@ -187,10 +190,10 @@ int CycleTheLanguages(World& world, MenuDriver& menu) {
 
 TEST(Menu, TheLanguageButtonGoesThroughAllFourLanguagesAndEveryLabelChanges) {
     World world(MenuOptions());
-    LangAdapter::SetLanguage(LangAdapter::Language::English);
     ASSERT_TRUE(world.GetEngine().LoadSceneNow("Menu"));
     MenuDriver menu(world);
     menu.Wait(1.5f);
+    menu.ChooseLanguage(LangAdapter::Language::English);
     // The podium with an item's description shown.
     menu.TapUi("Arrows Strip");
     menu.Wait(0.5f);
