@@ -25,8 +25,30 @@ int BindLoopback(int& port) {
     return fd;
 }
 
-LoopbackServer::LoopbackServer(Handler h) : handler(std::move(h)) {
-    listener = BindLoopback(port);
+int BindLoopbackOn(int port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    const int yes = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        if (fd >= 0) close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+LoopbackServer::LoopbackServer(Handler h) : LoopbackServer(std::move(h), 0) {}
+
+LoopbackServer::LoopbackServer(Handler h, int wanted) : handler(std::move(h)) {
+    if (wanted > 0) {
+        listener = BindLoopbackOn(wanted);
+        port = wanted;
+    } else {
+        listener = BindLoopback(port);
+    }
     if (listener < 0 || listen(listener, 16) != 0 || pipe(stop) != 0) {
         ADD_FAILURE() << "cannot start the loopback server";
         return;
@@ -49,6 +71,11 @@ bool LoopbackServer::WaitReadable(int fd) {
     while (poll(fds, 2, -1) < 0) {
     }
     return !(fds[1].revents & POLLIN);
+}
+
+std::vector<std::string> LoopbackServer::Requests() const {
+    std::lock_guard lock(lastMutex);
+    return all;
 }
 
 std::string LoopbackServer::LastRequest() const {
@@ -89,6 +116,7 @@ void LoopbackServer::Serve() {
         {
             std::lock_guard lock(lastMutex);
             last = request;
+            all.push_back(request);
         }
         std::size_t start = request.find(' ') + 1;
         std::string response = handler(request.substr(start, request.find(' ', start) - start));

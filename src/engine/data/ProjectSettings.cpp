@@ -295,6 +295,16 @@ const nlohmann::json& ProjectSettings::Value(std::string_view pointer) {
     }
 }
 
+bool ProjectSettings::SetValue(std::string_view pointer, nlohmann::json value) {
+    EnsureLoaded();
+    try {
+        S().settings.document[nlohmann::json::json_pointer{std::string(pointer)}] = std::move(value);
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+}
+
 std::string ProjectSettings::String(std::string_view pointer, std::string fallback) {
     const nlohmann::json& v = Value(pointer);
     return v.is_string() ? v.get<std::string>() : fallback;

@@ -64,6 +64,9 @@ public:
     static const std::string& Version();
     // Any value by JSON pointer ("/services/versionCheck/url"); null when absent.
     static const nlohmann::json& Value(std::string_view pointer);
+    // Puts a value in place of the file's (a test, a command-line choice) until the next Load;
+    // false for a pointer that cannot be set.
+    static bool SetValue(std::string_view pointer, nlohmann::json value);
     // A string value by JSON pointer, or fallback when absent or not a string.
     static std::string String(std::string_view pointer, std::string fallback = {});
 };

@@ -14,6 +14,8 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/platform/HttpSystem.h"
+#include "engine/platform/ads/AdNetworks.h"
+#include "engine/platform/analytics/Analytics.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiSystem.h"
@@ -42,6 +44,8 @@ bool InstallEngineSystems(Engine& engine, const EngineSetup& setup) {
     // drawing (the UI draws as the renderer's overlay), then audio at the frame's end.
     engine.AddSystem(std::move(render));
     engine.AddSystem(std::make_unique<HttpSystem>());
+    engine.AddSystem(std::make_unique<AnalyticsSystem>());
+    engine.AddSystem(std::make_unique<AdSystem>());
     engine.AddSystem(std::make_unique<InputSystem>(window));
     Input::SetTouchEmulation(setup.touch);
     engine.AddSystem(std::make_unique<UiSystem>());
