@@ -13,6 +13,7 @@ void RegisterGameTypes(TypeRegistry& registry) {
     RegisterSandboxTypes(registry);
     RegisterZombieTypes(registry);
     RegisterSceneryTypes(registry);
+    RegisterServicesTypes(registry);
 }
 
 }  // namespace bf

@@ -14,5 +14,6 @@ void RegisterMissionTypes(TypeRegistry& registry);
 void RegisterSandboxTypes(TypeRegistry& registry);
 void RegisterZombieTypes(TypeRegistry& registry);
 void RegisterSceneryTypes(TypeRegistry& registry);
+void RegisterServicesTypes(TypeRegistry& registry);
 
 }  // namespace bf

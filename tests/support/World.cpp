@@ -1,6 +1,7 @@
 #include "World.h"
 
 #include "engine/core/Random.h"
+#include "engine/data/ProjectSettings.h"
 #include "engine/data/Scenes.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/platform/DataFolder.h"
@@ -26,6 +27,8 @@ World::World(Options o) : options(std::move(o)) {
         setup.height = options.height;
         setup.touch = options.touch;
         systemsReady = InstallEngineSystems(*engine, setup);
+        // Tests talk to 127.0.0.1 only: no version check goes out unless a test points it there.
+        ProjectSettings::SetValue("/services/versionCheck/url", "");
     }
     if (systemsReady && !options.loadScene.empty()) engine->LoadSceneNow(options.loadScene);
     else engine->NewEmptyScene(options.sceneName);

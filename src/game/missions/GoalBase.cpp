@@ -1,6 +1,8 @@
 #include "game/missions/GoalBase.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
@@ -8,6 +10,9 @@
 #include "engine/core/SceneObject.h"
 #include "engine/data/TypeRegistry.h"
 #include "game/core/Sound.h"
+#include "game/missions/Quest.h"
+#include "game/missions/QuestView.h"
+#include "game/services/GAManager.h"
 #include "game/ui/Curtain.h"
 #include "game/ui/EndScreen.h"
 
@@ -15,11 +20,26 @@ namespace bf {
 
 namespace {
 constexpr float kCurtainTime = 1;  // seconds until the reward is shown
+
+// The progression the analytics name the attempt by: the mission and the difficulty played.
+std::string ProgressionName() {
+    const Quest* quest = QuestView::currentQuest;
+    return quest ? quest->missionName + "_" + std::to_string(quest->GetDifficulty()) : std::string();
+}
+
+void SendProgression(ProgressionStatus status, const int* score = nullptr) {
+    if (!GAManager::Instance) return;
+    const std::string name = ProgressionName();
+    if (name.empty()) return;  // a scene played without a quest is no mission attempt
+    if (score) GAManager::Instance->SendProgressionEvent(status, name, *score);
+    else GAManager::Instance->SendProgressionEvent(status, name);
+}
 }
 
 void GoalBase::OnCreate() {
     source = &Owner().AddComponent<AudioSource>();
     Instance.Reset(this);
+    SendProgression(ProgressionStatus::Start);
     // The end screen may not have registered itself yet.
     endScreen = FindFirst<EndScreen>(true);
     if (EndScreen* end = endScreen.Get()) end->Resurrected.Subscribe(this, &GoalBase::OnResurrected);
@@ -49,6 +69,7 @@ void GoalBase::Complete() {
     // Reached while failed: complete, but it pays nothing.
     if (IsFailed) return;
     MissionCompleted.Invoke();
+    SendProgression(ProgressionStatus::Complete);
     auto showReward = [] {
         if (EndScreen* end = EndScreen::Instance.Get()) end->ShowReward();
     };
@@ -59,6 +80,8 @@ void GoalBase::Complete() {
 
 void GoalBase::Fail() {
     if (IsFailed || IsComplete()) return;
+    const int score = static_cast<int>(std::clamp(std::floor(double(_currentValue) * 100), 0.0, 2147483647.0));
+    SendProgression(ProgressionStatus::Fail, &score);
     MissionFailed.Invoke();
     OnFailed();
     IsFailed = true;

@@ -11,6 +11,7 @@
 #include "game/missions/Item.h"
 #include "game/missions/Quest.h"
 #include "game/missions/QuestMarker.h"
+#include "game/services/GAManager.h"
 #include "game/ui/Curtain.h"
 #include "game/ui/UIAnimationHelper.h"
 #include "game/ui/UIButton.h"
@@ -95,12 +96,16 @@ void QuestView::LoadCurrentQuest() {
     const Quest* quest = currentQuest;
     if (!quest) return;
     const std::string scene = quest->missionName;
-    if (!curtain) {
+    auto load = [scene] {
+        if (GAManager::Instance) GAManager::Instance->SendEventOnce(scene);  // the mission's first start
         SceneManager::LoadScene(scene);
+    };
+    if (!curtain) {
+        load();
         return;
     }
     curtain->SetColor(curtainLoadColor);
-    curtain->Close(1, [scene] { SceneManager::LoadScene(scene); });
+    curtain->Close(1, load);
 }
 
 void QuestView::Describe(TypeBuilder<QuestView>& t) {

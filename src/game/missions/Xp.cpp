@@ -20,6 +20,7 @@
 #include "game/core/PoolManager.h"
 #include "game/missions/GoalBase.h"
 #include "game/missions/Inventory.h"
+#include "game/services/GAManager.h"
 #include "game/ui/EndScreen.h"
 #include "game/ui/UIAnimationHelper.h"
 
@@ -110,6 +111,7 @@ void Xp::AddXp(int baseValue, bool bonusGrant) {
     // One level per gain at most; past the table no level-up is left to fire.
     if (level <= static_cast<int>(xpTable.size()) && value >= xpTable[static_cast<size_t>(level - 1)]) {
         ++level;
+        if (GAManager::Instance.Alive()) GAManager::Instance->SendEvent("Level_up_" + std::to_string(level));
         LevelUp.Invoke(level);
     }
     UpdateView();
