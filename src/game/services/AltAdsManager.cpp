@@ -41,11 +41,15 @@ void AltAdsManager::OnDestroy() {
     if (instance.Get() == this) instance.Reset();
 }
 
+bool AltAdsManager::RewardedReady() {
+    const AltAdsManager* self = instance.Get();
+    return self && AdNetworks::Placement().IsReady(self->rewardId);
+}
+
 void AltAdsManager::ShowRewarded() {
     AltAdsManager* self = instance.Get();
-    if (!self) return;
+    if (!RewardedReady()) return;
     PlacementAdNetwork& network = AdNetworks::Placement();
-    if (!network.IsReady(self->rewardId)) return;
     self->showAsked = true;
     network.Show(self->rewardId);
 }

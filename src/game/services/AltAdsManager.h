@@ -24,6 +24,8 @@ public:
     static inline Event<> Rewarded;
 
     static void ShowRewarded();
+    // Whether ShowRewarded would show the rewarded placement now.
+    static bool RewardedReady();
     static bool ProjectTestMode();
 
     void OnAdReady(const std::string& placementId) override;

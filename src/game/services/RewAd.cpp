@@ -59,6 +59,12 @@ void RewAd::Reward(const AdReward&) {
     SmartInvoke::Invoke([] { Rewarded.Invoke(); }, kRewardDelay, "", false);
 }
 
+bool RewAd::AdReady() {
+    if (Application::GetSystemLanguage() == SystemLanguage::Russian) return AltAdsManager::RewardedReady();
+    const RewAd* self = instance.Get();
+    return self && self->IsLoaded();
+}
+
 void RewAd::ShowAd(Canvas* canvasNeedToHide) {
     if (Application::GetSystemLanguage() == SystemLanguage::Russian) {
         AltAdsManager::ShowRewarded();

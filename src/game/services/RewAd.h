@@ -27,6 +27,8 @@ public:
     // The one entry point of the end screen. With the Russian system language the placement
     // network's manager shows its ad instead and no canvas is hidden.
     static void ShowAd(Canvas* canvasNeedToHide);
+    // Whether ShowAd would show an ad now (either network's).
+    static bool AdReady();
     // Makes and loads the ad (again: the previous ad object is let go first).
     void Init();
     bool IsLoaded() const;

@@ -61,11 +61,13 @@ TEST(RewardedAds, RussianUsesThePlacementNetworkAndKeepsTheCanvas) {
     EXPECT_TRUE(w.placement->testMode);
     EXPECT_EQ(w.placement->listener, w.alt);
 
+    EXPECT_TRUE(RewAd::AdReady());
     RewAd::ShowAd(w.canvas);
     EXPECT_EQ(w.placement->shown, (std::vector<std::string>{"rewardedVideo"}));
     EXPECT_TRUE(w.canvas->Enabled());
 
     w.placement->ready = false;  // nothing ready: nothing shows
+    EXPECT_FALSE(RewAd::AdReady());
     RewAd::ShowAd(w.canvas);
     EXPECT_EQ(w.placement->shown.size(), 1u);
 }
@@ -130,7 +132,9 @@ TEST(RewardedAds, ATapBeforeTheNetworkStartedOrWithoutAdIsNotLoaded) {
     AdsWorld w("en_US.UTF-8");
     RewAd::ShowAd(w.canvas);  // before the network's start
     EXPECT_TRUE(w.canvas->Enabled());
+    EXPECT_FALSE(RewAd::AdReady());
     w.Start();
+    EXPECT_TRUE(RewAd::AdReady());
     w.unit->fills = false;
     w.rewAd->Init();  // no fill this time
     RewAd::ShowAd(w.canvas);
