@@ -6,9 +6,11 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/input/Application.h"
 #include "engine/platform/ads/AdNetworks.h"
+#include "engine/platform/ads/SponsoredCard.h"
 #include "engine/ui/Canvas.h"
 #include "game/core/SmartInvoke.h"
 #include "game/services/AltAdsManager.h"
+#include "game/ui/BlocksPause.h"
 
 namespace bf {
 namespace {
@@ -24,6 +26,10 @@ void RewAd::OnCreate() {
     }
     instance.Reset(this);
     Owner().KeepAcrossScenes();
+    // Play is never paused over a sponsored card (its countdown runs on real time anyway).
+    static bool blocking = false;
+    if (!blocking) BlocksPause::AddCheck([] { return SponsoredCard::Showing() != nullptr; });
+    blocking = true;
     if (rewardedUnitId.empty()) rewardedUnitId = ProjectSettings::String("/services/ads/rewardedUnitId");
 }
 

@@ -8,6 +8,7 @@
 #include "game/services/AdInitialize.h"
 #include "game/services/AltAdsManager.h"
 #include "game/services/RewAd.h"
+#include "game/ui/BlocksPause.h"
 
 namespace bf {
 namespace {
@@ -182,8 +183,10 @@ TEST(RewardedAds, ClosedBeforeTheRewardReloadsWithoutReward) {
     RewAd::ShowAd(&canvas);
     EXPECT_FALSE(canvas.Enabled());
     ASSERT_NE(SponsoredCard::Showing(), nullptr);
+    EXPECT_TRUE(BlocksPause::Any());  // never paused over the card
     world.Step(10);
     SponsoredCard::Showing()->Close();
+    EXPECT_FALSE(BlocksPause::Any());
     EXPECT_TRUE(canvas.Enabled());
     EXPECT_FALSE(rewAd.IsLoaded());  // loading the next
     world.Step(60);
