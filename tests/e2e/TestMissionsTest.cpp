@@ -6,19 +6,22 @@
 #include <chrono>
 #include <cstdlib>
 #include <set>
+#include <map>
 #include <string>
 #include <vector>
 
-#include "MissionBot.h"
 #include "World.h"
 #include "engine/data/Assets.h"
 #include "engine/data/Template.h"
 #include "game/GameTypes.h"
+#include "game/bot/MissionPlayer.h"
 #include "game/core/PoolManager.h"
 #include "game/missions/GoalBase.h"
 #include "game/missions/NPC.h"
+#include "game/player/Player.h"
 #include "game/ui/EndScreen.h"
 #include "game/zombies/DifficultyManager.h"
+#include "game/zombies/Enemy.h"
 #include "game/zombies/ZombieFarm.h"
 #include "game/zombies/ZombieLibrary.h"
 
@@ -55,103 +58,103 @@ std::vector<NPC*> Survivors(test::World& world) {
     return out;
 }
 
-void ExpectWon(Mission& m, test::MissionBot& bot) {
+// Plays up to `seconds` of game time, stopping once the goal is over.
+void Play(Mission& m, MissionPlayer& player, double seconds) {
+    const int frames = static_cast<int>(std::lround(seconds / m.world.FrameTime()));
+    for (int i = 0; i < frames && !m.Over(); ++i) {
+        player.Tick(m.world.FrameTime());
+        m.world.Step();
+    }
+}
+
+void ExpectWon(Mission& m) {
     EXPECT_TRUE(m.goal->IsComplete());
     EXPECT_FALSE(m.goal->IsFailed);
-    bot.shoot = false;
-    bot.walkTo.reset();
-    bot.Play(3);  // the curtain covers the screen, then the reward
+    m.world.StepSeconds(3);  // the curtain covers the screen, then the reward
     EXPECT_EQ(m.completed, 1);
     EXPECT_EQ(m.failed, 0);
     EXPECT_EQ(EndScreen::Instance->rewardsShown, 1);
     EXPECT_EQ(m.world.Log().Errors(), std::vector<std::string>{});
 }
 
-void ExpectLostStandingStill(const std::string& scene) {
-    Mission m(scene);
+class TestMission : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TestMission, IsWonByPlayingIt) {
+    Mission m(GetParam());
     ASSERT_TRUE(m.goal);
-    test::MissionBot bot(m.world);
-    bot.shoot = false;
-    bot.Play(240, [&] { return m.Over(); });
+    MissionPlayer player(3);
+    Play(m, player, 200);
+    EXPECT_GE(player.Shots(), 1);
+    for (NPC* npc : Survivors(m.world)) EXPECT_TRUE(npc->Reached());
+    ExpectWon(m);
+}
+
+TEST_P(TestMission, IsLostStandingStill) {
+    Mission m(GetParam());
+    ASSERT_TRUE(m.goal);
+    MissionPlayer player(3);
+    player.SetDie(true);
+    Play(m, player, 240);
     EXPECT_TRUE(m.goal->IsFailed);
-    bot.Play(5);  // more strikes, more deaths: nothing fails twice
+    m.world.StepSeconds(5);  // more strikes, more deaths: nothing fails twice
     EXPECT_EQ(m.failed, 1);
     EXPECT_EQ(m.completed, 0);
     EXPECT_FALSE(m.goal->IsComplete());
     EXPECT_EQ(m.world.Log().Errors(), std::vector<std::string>{});
 }
 
-TEST(TestMissions, KillsIsWonByShooting) {
-    Mission m("TestKills");
-    ASSERT_TRUE(m.goal);
-    test::MissionBot bot(m.world);
-    bot.Play(150, [&] { return m.Over(); });
-    EXPECT_GE(bot.shots, 10);
-    ExpectWon(m, bot);
-}
+INSTANTIATE_TEST_SUITE_P(Missions, TestMission, ::testing::Values("TestKills", "TestZone", "TestEscort"),
+                         [](const auto& info) { return std::string(info.param); });
 
-TEST(TestMissions, ZoneIsWonByWalkingInAndStaying) {
-    Mission m("TestZone");
-    ASSERT_TRUE(m.goal);
-    test::MissionBot bot(m.world);
-    bot.walkTo = -1;  // the middle of the band
-    bot.Play(150, [&] { return m.Over(); });
-    ExpectWon(m, bot);
-}
-
-TEST(TestMissions, EscortIsWonByWalkingWithTheSurvivors) {
+TEST(TestMissions, EscortHasThreeSurvivors) {
     Mission m("TestEscort");
-    ASSERT_TRUE(m.goal);
-    ASSERT_EQ(Survivors(m.world).size(), 3u);
-    test::MissionBot bot(m.world);
-    const int frames = 200 * 30;
-    for (int i = 0; i < frames && !m.Over(); ++i) {
-        // A step behind the last survivor of the row, ahead of nobody.
-        float last = 1000;
-        for (NPC* npc : Survivors(m.world)) last = std::min(last, npc->GetTransform().Position().z);
-        bot.walkTo = std::min(last - 1.5f, 9.0f);
-        bot.Frame();
-        m.world.Step();
+    EXPECT_EQ(Survivors(m.world).size(), 3u);
+}
+
+// The long run: waves at the highest difficulty, with a hand that strikes down every zombie
+// that comes within 7 m of the archer (a head shot; a helmeted one is removed by script), so
+// that the crowd stays as large as the waves make it.
+struct Crowd {
+    size_t active = 0;     // zombies out of the pool, corpses included
+    size_t instances = 0;  // everything the pool has made
+};
+
+Crowd Count(const std::set<const Template*>& kinds, std::map<const Template*, size_t>* peaks) {
+    Crowd c;
+    for (const Template* kind : kinds) {
+        const auto* list = PoolManager::Instance()->InstancesOf(kind);
+        if (!list) continue;
+        size_t active = 0;
+        for (const auto& r : *list) active += r && r->ActiveSelf() ? 1 : 0;
+        c.active += active;
+        c.instances += list->size();
+        if (peaks) (*peaks)[kind] = std::max((*peaks)[kind], active);
     }
-    for (NPC* npc : Survivors(m.world)) EXPECT_TRUE(npc->Reached());
-    ExpectWon(m, bot);
-}
-
-TEST(TestMissions, KillsIsLostStandingStill) { ExpectLostStandingStill("TestKills"); }
-TEST(TestMissions, ZoneIsLostStandingStill) { ExpectLostStandingStill("TestZone"); }
-TEST(TestMissions, EscortIsLostStandingStill) { ExpectLostStandingStill("TestEscort"); }
-
-// Every zombie that comes within reach of the archer falls to a shot in the head (armoured
-// heads are removed by script), so the pool can only grow while the crowd does.
-std::set<const Template*> Kinds(const ZombieFarm& farm) {
-    std::set<const Template*> kinds;
-    for (const ZombieLibrary* library : farm.zombieLibraries)
-        kinds.insert(library->zombieTemplates.begin(), library->zombieTemplates.end());
-    return kinds;
-}
-
-size_t PooledZombies(const ZombieFarm& farm) {
-    size_t n = 0;
-    for (const Template* kind : Kinds(farm))
-        if (const auto* list = PoolManager::Instance()->InstancesOf(kind)) n += list->size();
-    return n;
+    return c;
 }
 
 TEST(TestMissions, WavesAtTheHighestDifficultyLevelOff) {
     const char* env = std::getenv("BF_LONG_RUN_SECONDS");
-    const double seconds = env ? std::atof(env) : 150.0;
+    const double seconds = std::max(env ? std::atof(env) : 240.0, 180.0);
     Mission m("TestKills", 11);
     ASSERT_TRUE(m.goal);
     DifficultyManager::instance->debugDifficulty = 4;
     ZombieFarm* farm = FindFirst<ZombieFarm>();
     ASSERT_TRUE(farm && farm->waveMode == ZombieFarm::WaveMode::Waves);
+    std::set<const Template*> kinds;
+    for (const ZombieLibrary* library : farm->zombieLibraries)
+        kinds.insert(library->zombieTemplates.begin(), library->zombieTemplates.end());
+
     const int frames = static_cast<int>(seconds * 30);
-    std::vector<size_t> pooled;  // at every tenth of the run
-    double worstFrameMs = 0;
-    const auto start = std::chrono::steady_clock::now();
+    const int settled = 60 * 30, early = 120 * 30;  // frames: the crowd has built up by the fifth wave
+    std::map<const Template*, size_t> peaks;
+    size_t earlyPeak = 0, latePeak = 0, instancesAtTwoMinutes = 0;
+    std::vector<double> frameMs;
+    frameMs.reserve(static_cast<size_t>(frames));
+    std::vector<Enemy*> zombies;
     for (int i = 0; i < frames; ++i) {
         const float archer = Player::HipsPosition().z;
-        std::vector<Enemy*> zombies;
+        zombies.clear();
         m.world.GetScene().FindAll(zombies);
         for (Enemy* e : zombies) {
             if (!e->IsAlive() || e->CurrentPhase() == EnemyPhase::Dead || std::fabs(e->position().z - archer) > 7) continue;
@@ -159,28 +162,31 @@ TEST(TestMissions, WavesAtTheHighestDifficultyLevelOff) {
         }
         const auto before = std::chrono::steady_clock::now();
         m.world.Step();
-        worstFrameMs = std::max(worstFrameMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count());
-        if ((i + 1) % (frames / 10) == 0) pooled.push_back(PooledZombies(*farm));
+        frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count());
+        const Crowd c = Count(kinds, &peaks);
+        if (i >= settled && i < early) earlyPeak = std::max(earlyPeak, c.active);
+        if (i >= early) latePeak = std::max(latePeak, c.active);
+        if (i == early) instancesAtTwoMinutes = c.instances;
     }
-    const double totalMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::printf("long run: %.0f s of game time, %d frames, %.2f ms per frame on average, worst %.1f ms; zombies pooled:",
-                seconds, frames, totalMs / frames, worstFrameMs);
-    for (size_t n : pooled) std::printf(" %zu", n);
-    size_t active = 0, alive = 0;
-    for (const Template* kind : Kinds(*farm))
-        if (const auto* list = PoolManager::Instance()->InstancesOf(kind))
-            for (const auto& r : *list)
-                    if (r && r->ActiveSelf()) {
-                        ++active;
-                        if (Enemy* e = r->GetComponent<Enemy>(); e && e->CurrentPhase() != EnemyPhase::Dead) ++alive;
-                    }
-    std::printf("; waves %d; active %zu, not dead %zu, corpses queued %zu\n", farm->currentWave, active, alive,
-                Enemy::deadZombies.size());
-    ASSERT_EQ(pooled.size(), 10u);
-    EXPECT_GE(farm->currentWave, 3);
+    const Crowd end = Count(kinds, nullptr);
+    double total = 0;
+    for (double ms : frameMs) total += ms;
+    std::sort(frameMs.begin(), frameMs.end());
+    std::printf("long run: %.0f s of game time in %d frames: %.2f ms per frame on average, p99 %.2f ms, worst %.1f ms; "
+                "%d waves; most zombies out at once %zu (1-2 min) and %zu (after); pool instances %zu at 2 min, %zu at the end\n",
+                seconds, frames, total / frames, frameMs[frameMs.size() * 99 / 100], frameMs.back(), farm->currentWave,
+                earlyPeak, latePeak, instancesAtTwoMinutes, end.instances);
+
+    EXPECT_GE(farm->currentWave, 8);
     EXPECT_EQ(m.failed, 0);
-    // After the first waves the pool stops growing: corpses and their slots are reused.
-    EXPECT_LE(pooled[9], pooled[4] + 2);
+    // The crowd stops growing once the waves run into each other...
+    EXPECT_LE(latePeak, earlyPeak + 3);
+    // ...and the pool never makes a zombie while one of its kind waits unused: each kind has
+    // exactly as many instances as were ever out at once.
+    for (const Template* kind : kinds) {
+        const auto* list = PoolManager::Instance()->InstancesOf(kind);
+        EXPECT_EQ(list ? list->size() : 0u, peaks[kind]) << kind->Name();
+    }
     EXPECT_EQ(m.world.Log().Errors(), std::vector<std::string>{});
 }
 

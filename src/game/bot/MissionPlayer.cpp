@@ -1,0 +1,297 @@
+#include "game/bot/MissionPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/input/Screen.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "game/core/ExtensionMethods.h"
+#include "game/missions/GoalBase.h"
+#include "game/missions/GoalZone.h"
+#include "game/missions/NPC.h"
+#include "game/player/Arrow.h"
+#include "game/player/Crosshair.h"
+#include "game/player/Player.h"
+#include "game/ui/ScreenHelper.h"
+#include "game/zombies/Enemy.h"
+
+namespace bf {
+namespace {
+
+constexpr int kThumb = 41;   // finger ids of its own, clear of a real screen's
+constexpr int kFinger = 42;
+constexpr float kNoWalk = std::numeric_limits<float>::quiet_NaN();
+constexpr float kStopWithin = 0.3f;     // metres from where it wants to stand
+constexpr float kBehindTheRow = 1.5f;   // metres behind the rear survivor
+constexpr float kShootingRange = 24;    // metres along the line
+constexpr float kStickiness = 1;        // metres a new threat must be nearer to change targets
+constexpr float kMaxTurn = 0.12f;       // radians asked of the crosshair in one frame
+constexpr float kSettled = 0.004f;      // radians of aiming error that count as on target
+
+bool Has(const Enemy& zombie, DamageType part) {
+    return std::find(zombie.armor.begin(), zombie.armor.end(), part) != zombie.armor.end();
+}
+
+Vector3 CentreOf(const Ref<Collider>& collider, const Vector3& fallback) {
+    const Collider* c = collider.Get();
+    return c ? c->Bounds().center : fallback;
+}
+
+float Wrapped(float radians) {
+    while (radians > Pi) radians -= 2 * Pi;
+    while (radians < -Pi) radians += 2 * Pi;
+    return radians;
+}
+
+bool GoalOver() {
+    const GoalBase* goal = GoalBase::Instance.Get();
+    return !goal || goal->IsComplete() || goal->IsFailed;
+}
+
+Vector2 ThumbRest() { return Vector2(ScreenHelper::X() * 0.2f, ScreenHelper::Y() * 0.35f); }
+Vector2 FingerStart() { return Vector2(ScreenHelper::X() * 0.78f, ScreenHelper::Y() * 0.5f); }
+
+}  // namespace
+
+MissionPlayer::MissionPlayer(uint32_t seed) : random(seed == 0 ? 1 : seed), mouseWasPresent(Input::MousePresent()) {
+    // Touches reach the archer only while no mouse is taken to be there.
+    Input::SetMousePresent(false);
+    zombies.reserve(256);
+    survivors.reserve(16);
+    arrows.reserve(64);
+}
+
+MissionPlayer::~MissionPlayer() {
+    LiftAll();
+    Input::SetMousePresent(mouseWasPresent);
+}
+
+void MissionPlayer::SetDie(bool value) {
+    die = value;
+    if (die) LiftAll();
+}
+
+void MissionPlayer::LiftAll() {
+    if (thumbDown) Input::InjectTouchUp(kThumb, thumbAt);
+    if (fingerDown) Input::InjectTouchUp(kFinger, fingerAt);
+    thumbDown = fingerDown = false;
+}
+
+void MissionPlayer::Tick(float dt) {
+    if (die || !Player::Instance() || !Scene::Active()) return;
+    if (GoalOver()) {
+        LiftAll();
+        target = nullptr;
+        return;
+    }
+    // What is on the screen this frame; the lists hold only within this call.
+    zombies.clear();
+    survivors.clear();
+    Scene::Active()->FindAll(zombies);
+    Scene::Active()->FindAll(survivors);
+    Walk(dt);
+    Shoot(dt);
+}
+
+float MissionPlayer::WalkTarget(float here) const {
+    const GoalBase* goal = GoalBase::Instance.Get();
+    switch (goal->GetGoalType()) {
+        case GoalType::Kills:
+            return kNoWalk;
+        case GoalType::StayAtPosition: {
+            const GoalZone* zone = FindFirst<GoalZone>();
+            return zone ? zone->GetTransform().Position().z : kNoWalk;
+        }
+        case GoalType::Escort: {
+            float want = kNoWalk;
+            float rear = std::numeric_limits<float>::max();
+            for (const NPC* npc : survivors) {
+                const Transform* end = npc->endPosition.Get();
+                if (npc->IsDead() || npc->Reached() || !end) continue;
+                const float z = npc->GetTransform().Position().z;
+                const float direction = end->Position().z >= z ? 1.0f : -1.0f;
+                if (z * direction >= rear) continue;
+                rear = z * direction;
+                // Behind the rear of the row, but never past the end point.
+                want = z - direction * kBehindTheRow;
+                const float last = end->Position().z - direction * 2 * kBehindTheRow;
+                if (want * direction > last * direction) want = last;
+            }
+            return std::isnan(want) ? here : want;
+        }
+    }
+    return kNoWalk;
+}
+
+void MissionPlayer::Walk(float dt) {
+    const float here = Player::HipsPosition().z;
+    const float moved = std::fabs(here - lastZ);
+    lastZ = here;
+    const float want = WalkTarget(here);
+    if (std::isnan(want) || std::fabs(want - here) <= kStopWithin) {
+        if (thumbDown) Input::InjectTouchUp(kThumb, thumbAt);
+        thumbDown = false;
+        return;
+    }
+    if (!thumbDown) {
+        stuckFor = 0;
+        // The joystick appears under the thumb; the push comes in the next frame.
+        thumbAt = ThumbRest();
+        Input::InjectTouchDown(kThumb, thumbAt);
+        thumbDown = true;
+        return;
+    }
+    // A thumb that moves nothing (it came down while the curtain still covered the screen, or
+    // a zombie stands in the way) is lifted and put down again.
+    stuckFor = moved < 1e-4f ? stuckFor + dt : 0;
+    if (stuckFor > 0.5f) {
+        Input::InjectTouchUp(kThumb, thumbAt);
+        thumbDown = false;
+        stuckFor = 0;
+        return;
+    }
+    const float push = ScreenHelper::X() * 0.12f;
+    thumbAt = ThumbRest() + Vector2(want > here ? push : -push, 0);
+    Input::InjectTouchMove(kThumb, thumbAt);
+}
+
+Enemy* MissionPlayer::ChooseTarget() {
+    const float archer = Player::HipsPosition().z;
+    Enemy* best = nullptr;
+    float bestThreat = std::numeric_limits<float>::max();
+    float currentThreat = std::numeric_limits<float>::max();
+    Enemy* current = nullptr;
+    for (Enemy* zombie : zombies) {
+        if (!zombie->Owner().ActiveInHierarchy() || !zombie->IsAlive() || zombie->CurrentPhase() == EnemyPhase::Dead ||
+            zombie->IsImmortal() || !zombie->headCollider)
+            continue;
+        const float z = zombie->position().z;
+        if (std::fabs(z - archer) > kShootingRange) continue;
+        // How near it is to what it could eat: the archer, or a survivor still on the way.
+        float threat = std::fabs(z - archer);
+        for (const NPC* npc : survivors)
+            if (!npc->IsDead() && !npc->Reached()) threat = std::min(threat, std::fabs(z - npc->GetTransform().Position().z));
+        if (zombie == target) {
+            current = zombie;
+            currentThreat = threat;
+        }
+        if (threat < bestThreat) {
+            best = zombie;
+            bestThreat = threat;
+        }
+    }
+    // Keep the zombie in the sights unless another is clearly closer to a kill.
+    if (current && currentThreat <= bestThreat + kStickiness) return current;
+    return best;
+}
+
+Vector3 MissionPlayer::AimPoint(const Enemy& zombie) const {
+    const Vector3 head = CentreOf(zombie.headCollider, zombie.position() + Vector3(0, 1.6f, 0));
+    if (!Has(zombie, DamageType::Head)) return head;
+    // A helmet: a thigh, where the leg is bare, else the chest.
+    for (const auto* legs : {&zombie.rightLegColliders, &zombie.leftLegColliders}) {
+        const DamageType part = legs == &zombie.rightLegColliders ? DamageType::RightLeg : DamageType::LeftLeg;
+        if (!Has(zombie, part) && !legs->empty() && (*legs)[0]) return CentreOf((*legs)[0], head);
+    }
+    return Lerp(zombie.position(), head, 0.7f);
+}
+
+MissionPlayer::Aim MissionPlayer::AimError(const Vector3& point) const {
+    Aim aim;
+    const Crosshair* crosshair = Crosshair::Instance();
+    Camera* camera = Camera::Main();
+    if (!crosshair || !camera) return aim;
+    const Vector3 spawn = Player::ArrowSpawnPosition();
+    const Vector3 start(0, spawn.y, spawn.z);
+    const float g = -Physics::Gravity().y;
+    const float v2 = arrowSpeed * arrowSpeed;
+    // Where the target will be when the arrow gets there.
+    Vector3 led = point;
+    for (int i = 0; i < 3; ++i) led = point + targetVelocity * (std::fabs(led.z - start.z) / arrowSpeed);
+    const float d = std::max(std::fabs(led.z - start.z), 0.3f);
+    const float h = led.y - start.y;
+    const float root = v2 * v2 - g * (g * d * d + 2 * h * v2);
+    const float elevation = root >= 0 ? std::atan((v2 - std::sqrt(root)) / (g * d)) : Pi / 4;
+    const float side = led.z >= start.z ? 1.0f : -1.0f;
+    const float wanted = std::atan2(std::sin(elevation), side * std::cos(elevation));
+    // Where the ray through the crosshair's dot meets the play plane now.
+    const Ray ray = camera->ScreenPointToRay(Vector2(crosshair->Position()));
+    const auto onPlane =
+        ExtensionMethods::IntersectionPoint(ray.origin, ray.origin + ray.direction, Vector3Right, Vector3(0, 100, 0));
+    if (!onPlane) return aim;
+    const Vector3 toDot = *onPlane - start;
+    // The dot's angle grows from straight down through +z to straight up, as this one does.
+    aim.error = Wrapped(wanted - std::atan2(toDot.y, toDot.z));
+    aim.valid = true;
+    return aim;
+}
+
+void MissionPlayer::LearnArrowSpeed() {
+    if (shots == 0) return;
+    // Its own arrows in flight show how fast the bow shoots at full draw.
+    arrows.clear();
+    Scene::Active()->FindAll(arrows);
+    for (const Arrow* arrow : arrows)
+        if (arrow->isDangerous) arrowSpeed = std::max(1.0f, Magnitude(arrow->Velocity() - arrow->gravityVelocity));
+}
+
+void MissionPlayer::Shoot(float dt) {
+    Crosshair* crosshair = Crosshair::Instance();
+    if (!crosshair || !Camera::Main()) return;
+    LearnArrowSpeed();
+
+    Enemy* chosen = ChooseTarget();
+    if (chosen != target) {
+        target = chosen;
+        targetVelocity = Vector3(0);
+        if (chosen) targetLast = chosen->position();
+    } else if (chosen && dt > 0) {
+        const Vector3 now = chosen->position();
+        const Vector3 v = (now - targetLast) / dt;
+        targetLast = now;
+        targetVelocity = Lerp(targetVelocity, Vector3(0, 0, v.z), 0.3f);
+    }
+
+    if (!fingerDown) {
+        waitBeforeDraw -= dt;
+        if (!chosen || waitBeforeDraw > 0 || crosshair->coolDown) return;
+        fingerAt = FingerStart();
+        Input::InjectTouchDown(kFinger, fingerAt);
+        fingerDown = true;
+        pendingTurns[0] = pendingTurns[1] = 0;
+        settledFor = 0;
+        return;
+    }
+    // Drawn with nothing to shoot at: hold and wait for the next one.
+    if (!chosen) return;
+    const Aim aim = AimError(AimPoint(*chosen));
+    if (!aim.valid) return;
+    const float inFlight = pendingTurns[0] + pendingTurns[1];
+    const float turn = Clamp(aim.error - inFlight, -kMaxTurn, kMaxTurn);
+    // A drag across the radius turns the dot by 90 degrees x sensitivity for every inch.
+    const Vector2 offset = Vector2(crosshair->Position()) - Vector2(crosshair->GetTransform().Position());
+    const float theta = std::atan2(offset.x, -offset.y);
+    const float inches = std::fabs(turn) / (90.0f * crosshair->sensitivity);
+    fingerAt += Vector2(std::cos(theta), std::sin(theta)) * (turn >= 0 ? 1.0f : -1.0f) * inches * Screen::Dpi();
+    Input::InjectTouchMove(kFinger, fingerAt);
+    pendingTurns[0] = pendingTurns[1];
+    pendingTurns[1] = turn;
+
+    // On target, or following a walking one as closely as the drags' lag allows.
+    const bool settled = std::fabs(aim.error) < 1.5f * kSettled && std::fabs(aim.error - inFlight) < kSettled / 2;
+    settledFor = settled ? settledFor + dt : 0;
+    if (settledFor <= 0 || crosshair->GetForceState() < 1) return;
+    Input::InjectTouchUp(kFinger, fingerAt);
+    fingerDown = false;
+    ++shots;
+    waitBeforeDraw = std::uniform_real_distribution<float>(0.05f, 0.25f)(random);
+}
+
+}  // namespace bf
