@@ -1,6 +1,7 @@
 #pragma once
 // The running mission's difficulty for every table indexed by it (coin chances, waves, ...):
-// the scene's fixed value while no quest was chosen.
+// the stored difficulty of the quest chosen on the map, or the scene's fixed value while no
+// quest was chosen.
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -17,7 +18,7 @@ public:
 
     int debugDifficulty = 0;  // the difficulty of a mission started without a quest
 
-    // Clamped to [0, maxDifficultyInclusive]; 0 without a manager.
+    // Clamped to [0, maxDifficultyInclusive]; without a quest and without a manager, 0.
     static int GetDifficulty(int maxDifficultyInclusive);
     // The entry of a per-difficulty table, its last one past its end; an empty table reads as
     // the zero value.

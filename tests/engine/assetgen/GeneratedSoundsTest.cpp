@@ -58,6 +58,7 @@ const Group kGroups[] = {
     {"announcer_impact", 0, 1.0, 3.0, 1}, {"curtain_whoosh", 0, 0.5, 1.5, 1}, {"button_click", 2, 0.02, 0.15, 1},
     {"player_hurt", 2, 0.2, 1.0, 1},    {"player_death", 0, 0.8, 2.5, 1},    {"survivor_death", 0, 0.8, 2.5, 1},
     {"purchase", 0, 0.5, 1.5, 1},       {"music_menu", 0, 40, 70, 2},        {"music_mission", 0, 16, 30, 2},
+    {"footstep", 4, 0.05, 0.4, 1},
 };
 
 std::vector<std::string> Names(const Group& group) {

@@ -4,6 +4,7 @@
 
 #include "GoalWorld.h"
 #include "engine/animation/Animator.h"
+#include "engine/audio/AudioSystem.h"
 #include "game/missions/NPCSpawner.h"
 #include "game/zombies/DifficultyManager.h"
 #include "game/zombies/ZombieTarget.h"
@@ -53,6 +54,16 @@ TEST(NPCSpawner, SpacesTheRowByDifficulty) {
             EXPECT_EQ(e.survivors[i]->endPosition.Get(), e.end);
         }
     }
+}
+
+TEST(NPC, WalkingSurvivorsSoundTheirSteps) {
+    Escort e(0, {2});
+    for (NPC* npc : e.survivors) npc->animator->cullingMode = AnimatorCullingMode::AlwaysAnimate;
+    e.world.StepSeconds(3);
+    int steps = 0;
+    for (const auto& p : AudioSystem::Instance()->Plays()) steps += p.ClipName().starts_with("footstep") ? 1 : 0;
+    EXPECT_GE(steps, 6);  // three survivors, a step or more a second each
+    EXPECT_FALSE(e.world.Log().Contains("has no receiver"));
 }
 
 TEST(NPC, EachArrivalCountsOnceAndTheEscortCompletes) {

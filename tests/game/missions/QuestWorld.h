@@ -30,6 +30,8 @@ struct QuestWorld : MissionsWorld {
         LangAdapter::SetLanguage(LangAdapter::Language::English);
         QuestView::currentQuest = nullptr;
     }
+    // The quests made here die with the fixture; no later test may play one.
+    ~QuestWorld() { QuestView::currentQuest = nullptr; }
 
     // The bar at the lowest points of `level`, from the store as a returning player has it.
     Xp& AtLevel(int level) {

@@ -8,8 +8,11 @@
 
 #include "ZombieWorld.h"
 #include "engine/data/Template.h"
+#include "engine/platform/SettingsStore.h"
 #include "game/core/PoolManager.h"
 #include "game/missions/GoalKills.h"
+#include "game/missions/Quest.h"
+#include "game/missions/QuestView.h"
 #include "game/player/Player.h"
 #include "game/ui/EndScreen.h"
 #include "game/zombies/DifficultyManager.h"
@@ -81,6 +84,28 @@ TEST(ZombieFarm, TheLibraryOfTheDifficultyIsTheLastOnePastTheEnd) {
         f.Library({f.Kind("c")});
         ZombieFarm& farm = f.Make({1, 0, 0});
         f.world.Step();
+        EXPECT_EQ(farm.currentLibrary, f.libraries[static_cast<size_t>(expected)].get());
+    }
+}
+
+// A quest chosen on the map sets the difficulty by how often it was completed; the scene's
+// value counts only while no quest is chosen.
+TEST(ZombieFarm, TheChosenQuestsStoredDifficultyPicksTheLibrary) {
+    Quest quest;
+    quest.assetName = "test_quest";
+    for (auto [stored, expected] : {std::pair{-1, 1}, std::pair{0, 0}, std::pair{2, 2}, std::pair{9, 2}}) {
+        SCOPED_TRACE(stored);
+        Farm f(1);
+        if (stored >= 0) {
+            SettingsStore::SetInt(quest.DifficultyKey(), stored);
+            QuestView::currentQuest = &quest;
+        }
+        f.Library({f.Kind("a")});
+        f.Library({f.Kind("b")});
+        f.Library({f.Kind("c")});
+        ZombieFarm& farm = f.Make({1, 0, 0});
+        f.world.Step();
+        QuestView::currentQuest = nullptr;
         EXPECT_EQ(farm.currentLibrary, f.libraries[static_cast<size_t>(expected)].get());
     }
 }
