@@ -10,13 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "RangeDriver.h"
 #include "World.h"
 #include "engine/data/Assets.h"
 #include "engine/data/Template.h"
+#include "engine/physics/Collider.h"
 #include "game/GameTypes.h"
 #include "game/bot/MissionPlayer.h"
 #include "game/core/PoolManager.h"
 #include "game/missions/GoalBase.h"
+#include "game/missions/GoalZone.h"
 #include "game/missions/NPC.h"
 #include "game/player/Player.h"
 #include "game/ui/EndScreen.h"
@@ -29,14 +32,15 @@ namespace bf {
 namespace {
 
 struct Mission {
-    explicit Mission(const std::string& scene, uint32_t seed = 7) : world(Options(scene, seed)) {
+    explicit Mission(const std::string& scene, uint32_t seed = 7, bool touch = false) : world(Options(scene, seed, touch)) {
         goal = GoalBase::Instance.Get();
         if (!goal) return;
         goal->MissionCompleted.Subscribe(&goal->Owner(), [this] { ++completed; });
         goal->MissionFailed.Subscribe(&goal->Owner(), [this] { ++failed; });
     }
-    static test::World::Options Options(const std::string& scene, uint32_t seed) {
+    static test::World::Options Options(const std::string& scene, uint32_t seed, bool touch) {
         test::World::Options o;
+        o.touch = touch;  // the mouse stands in for a finger
         o.installSystems = true;
         o.registerTypes = &RegisterGameTypes;
         o.loadScene = scene;
@@ -105,6 +109,42 @@ TEST_P(TestMission, IsLostStandingStill) {
 
 INSTANTIATE_TEST_SUITE_P(Missions, TestMission, ::testing::Values("TestKills", "TestZone", "TestEscort"),
                          [](const auto& info) { return std::string(info.param); });
+
+// On a desktop: the keys (or the mouse as a thumb) walk the archer into the zone, whose bar
+// starts to fill, and the mouse draws and shoots a zombie.
+class TestZoneOnADesktop : public ::testing::TestWithParam<test::Controls> {};
+
+TEST_P(TestZoneOnADesktop, WalksIntoTheZoneAndShoots) {
+    Mission m("TestZone", 7, GetParam() == test::Controls::EmulatedFinger);
+    ASSERT_TRUE(m.goal);
+    m.world.Step(90);  // the curtain has opened
+    test::RangeDriver driver(m.world, GetParam());
+    driver.Walk(1, 3.2f);
+    const GoalZone* zone = FindFirst<GoalZone>();
+    ASSERT_TRUE(zone);
+    EXPECT_TRUE(zone->PlayerInside());
+    m.world.StepSeconds(1);
+    EXPECT_GT(m.goal->CurrentValue(), 0.5f);
+
+    Enemy* nearest = nullptr;
+    for (Enemy* e : FindAll<Enemy>())
+        if (e->IsAlive() && (!nearest || e->position().z < nearest->position().z)) nearest = e;
+    ASSERT_TRUE(nearest);
+    const int health = nearest->CurrentHealth();
+    const Vector3 from = nearest->position();
+    m.world.StepSeconds(0.5);
+    const Vector3 velocity = (nearest->position() - from) / 0.5f;
+    driver.ShootAt([&] { return nearest->headCollider->Bounds().center; }, velocity, 30);
+    m.world.StepSeconds(1.5);
+    EXPECT_LT(nearest->CurrentHealth(), health);
+    EXPECT_EQ(m.world.Log().Errors(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Missions, TestZoneOnADesktop,
+                         ::testing::Values(test::Controls::MouseAndKeys, test::Controls::EmulatedFinger),
+                         [](const auto& info) {
+                             return std::string(info.param == test::Controls::MouseAndKeys ? "MouseAndKeys" : "MouseAsFinger");
+                         });
 
 TEST(TestMissions, EscortHasThreeSurvivors) {
     Mission m("TestEscort");
