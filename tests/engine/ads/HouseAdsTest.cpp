@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "World.h"
+#include "alloc/AllocationCounter.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/ads/AdNetworks.h"
@@ -97,6 +98,15 @@ TEST(HouseUnitAds, WatchedToTheEndRewardsThenClosesItself) {
     EXPECT_EQ(SponsoredCard::Showing(), nullptr);
     f.world.Step(1);
     EXPECT_EQ(f.world.GetScene().Find("SponsoredCard"), nullptr);
+}
+
+TEST(HouseUnitAds, FramesWithTheCardUpAllocateNothing) {
+    UnitAdFixture f;
+    f.LoadAndShow();
+    f.world.Step(2);  // the card's first layout
+    test::CountAllocations count;
+    f.world.Step(8);  // 0.4 s within one whole second of the countdown
+    EXPECT_EQ(count.Count(), 0);
 }
 
 TEST(HouseUnitAds, ClosedEarlyOnlyCloses) {

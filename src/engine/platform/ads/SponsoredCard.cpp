@@ -104,6 +104,7 @@ bool SponsoredCard::Open(float watchSeconds, float holdSeconds, bool testMode, s
     watch = remaining = std::max(0.1f, watchSeconds);
     hold = std::max(0.0f, holdSeconds);
     rewarded = false;
+    shownSeconds = -2;
     countdownText = content.countdown;
     earnedText = content.earned;
     onEarned = std::move(earned);
@@ -194,7 +195,10 @@ void SponsoredCard::Build(const SponsoredCardContent& content, bool testMode) {
 
 void SponsoredCard::ShowCountdown() {
     if (Image* r = ring.Get()) r->fillAmount = rewarded ? 1 : remaining / watch;
-    const int seconds = static_cast<int>(std::ceil(remaining));
+    // The texts change once a second (-1 once rewarded), not every frame.
+    const int seconds = rewarded ? -1 : static_cast<int>(std::ceil(remaining));
+    if (seconds == shownSeconds) return;
+    shownSeconds = seconds;
     if (Text* d = digits.Get()) d->text = rewarded ? "\xE2\x9C\x93" : std::to_string(seconds);
     if (Text* c = countdown.Get()) c->text = rewarded ? earnedText : WithSeconds(countdownText, seconds);
 }

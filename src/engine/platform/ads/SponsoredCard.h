@@ -71,6 +71,7 @@ private:
     bool open = false;
     bool rewarded = false;
     float remaining = 0, hold = 0, watch = 0;
+    int shownSeconds = -2;  // what the texts show
     std::string countdownText, earnedText;
     std::function<void()> onEarned;
     std::function<void(End)> onEnded;
