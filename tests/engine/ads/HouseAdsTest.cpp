@@ -109,6 +109,15 @@ TEST(HouseUnitAds, FramesWithTheCardUpAllocateNothing) {
     EXPECT_EQ(count.Count(), 0);
 }
 
+TEST(HouseUnitAds, ACardThatCannotOpenStillReportsTheAdClosed) {
+    UnitAdFixture f;
+    SponsoredCard other;  // another card is up already
+    ASSERT_TRUE(other.Open(5, 0, false, nullptr, nullptr));
+    f.LoadAndShow();
+    EXPECT_EQ(f.notices, (std::vector<std::string>{"closed"}));
+    EXPECT_EQ(SponsoredCard::Showing(), &other);
+}
+
 TEST(HouseUnitAds, ClosedEarlyOnlyCloses) {
     UnitAdFixture f;
     f.LoadAndShow();

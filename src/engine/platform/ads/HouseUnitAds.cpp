@@ -34,7 +34,10 @@ public:
                 if (onAdClosed) onAdClosed();
             });
         state = opened ? State::Showing : State::Idle;
-        if (!opened) LogWarning("rewarded ad {}: no scene to show it over", unitId);
+        if (opened) return;
+        // Shown and gone at once: the game gets its closed notice, as for any dismissed ad.
+        LogWarning("rewarded ad {}: the card could not open", unitId);
+        if (onAdClosed) onAdClosed();
     }
 
     void Destroy() override {
