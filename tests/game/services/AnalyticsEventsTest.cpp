@@ -4,6 +4,8 @@
 
 #include "../missions/GoalWorld.h"
 #include "../missions/MissionsWorld.h"
+#include "engine/core/SceneManager.h"
+#include "engine/data/Scenes.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/analytics/Analytics.h"
 #include "engine/platform/analytics/AnalyticsProvider.h"
@@ -92,6 +94,26 @@ TEST(GAManager, AMissionAttemptStartsAndFailsWithTheScoreOfItsKills) {
     EXPECT_EQ(events.front(), "progression start OldFarm_0");
     EXPECT_EQ(events.back(), "progression fail OldFarm_0 700");
     QuestView::currentQuest = nullptr;
+}
+
+TEST(GAManager, AMissionsFirstStartGoesOutOnceAsItsSceneLoads) {
+    test::World world(test::GameOptions());
+    StartProvider();
+    GAManager::Instance.set = true;
+    Quest quest;
+    quest.missionName = "Graveyard";
+    QuestView::currentQuest = &quest;
+    auto& view = world.Create("Quest Panel").AddComponent<QuestView>();
+    SceneManager::SetCatalogue([] { return std::vector<std::string>{"Graveyard"}; });
+    SceneManager::SetLoader([](Scene&, const std::string&) { return true; });
+    view.LoadCurrentQuest();  // no curtain here: the load is asked for at once
+    world.Step(1);
+    QuestView::currentQuest = &quest;
+    world.Create("Quest Panel").AddComponent<QuestView>().LoadCurrentQuest();
+    world.Step(1);
+    EXPECT_EQ(Events(), (std::vector<std::string>{"design Graveyard"}));
+    QuestView::currentQuest = nullptr;
+    Scenes::Install();
 }
 
 TEST(GAManager, ALevelUpFromThreeToFourIsReported) {
