@@ -1,6 +1,7 @@
 #include "models/Gear.h"
 
 #include "models/Look.h"
+#include "models/SceneryShapes.h"
 #include "models/Skeleton.h"
 
 #include <cmath>
@@ -15,14 +16,6 @@ constexpr float kPi = std::numbers::pi_v<float>;
 glm::vec4 Color(const JsonNode& source, const char* key, const char* fallback) {
     if (source.Has("colors") && source["colors"].Has(key)) return ParseColor(source["colors"][key]);
     return ParseColor(JsonNode::FromText(std::string("\"") + fallback + "\"", "(default colour)"));
-}
-
-void AddBeam(MeshBuilder& builder, glm::vec3 a, glm::vec3 b, glm::vec2 size, glm::vec4 color) {
-    glm::vec3 u, v;
-    AxisFrame(b - a, u, v);
-    builder.Loft({MakeRing(a, u, v, size.x * 0.5f, size.y * 0.5f, 4, true),
-                  MakeRing(b, u, v, size.x * 0.5f, size.y * 0.5f, 4, true)},
-                 color, true, true);
 }
 
 // A dome over the head with a brim and a crest from brow to neck.

@@ -1,9 +1,11 @@
 #include "models/Scenery.h"
 
+#include "models/Buildings.h"
 #include "models/Look.h"
+#include "models/Props.h"
+#include "models/SceneryShapes.h"
 
 #include <cmath>
-#include <map>
 #include <numbers>
 
 namespace bf::assetgen {
@@ -12,76 +14,7 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-struct Context {
-    const JsonNode& source;
-    Rng rng;
-    MeshBuilder& builder;
-
-    float Number(const char* key, double fallback) const { return float(source.Number(key, fallback)); }
-    glm::vec4 Color(const char* key, const char* fallback) const {
-        if (source.Has("colors") && source["colors"].Has(key)) return ParseColor(source["colors"][key]);
-        return ParseColor(JsonNode::FromText(std::string("\"") + fallback + "\"", "(default colour)"));
-    }
-    float Jitter(float amount) { return amount * float(rng.Signed()); }
-    int Count(const char* key, int fallback, int lo, int hi) const {
-        int n = source.Int(key, fallback);
-        if (n < lo || n > hi) source[key].Fail("must be in [" + std::to_string(lo) + ", " + std::to_string(hi) + "]");
-        return n;
-    }
-};
-
-// A round trunk through (height, radius) stations, sunk a little into the ground.
-void AddTrunk(MeshBuilder& builder, std::initializer_list<glm::vec2> stations, int sides, glm::vec4 color) {
-    std::vector<Ring> rings;
-    for (glm::vec2 s : stations) rings.push_back(MakeRing({0, s.x, 0}, {0, 0, 1}, {1, 0, 0}, s.y, s.y, sides, false));
-    builder.Loft(rings, color, false, true);
-}
-
-void AddBox(MeshBuilder& b, glm::vec3 lo, glm::vec3 hi, glm::vec4 color) {
-    glm::vec3 c = (lo + hi) * 0.5f, h = (hi - lo) * 0.5f;
-    Ring bottom = MakeRing({c.x, lo.y, c.z}, {1, 0, 0}, {0, 0, -1}, h.x, h.z, 4, true);
-    Ring top = MakeRing({c.x, hi.y, c.z}, {1, 0, 0}, {0, 0, -1}, h.x, h.z, 4, true);
-    b.Loft({bottom, top}, color, true, true);
-}
-
-// A box from `a` to `b` along its length, `size` across (width, depth).
-void AddBeam(MeshBuilder& builder, glm::vec3 a, glm::vec3 b, glm::vec2 size, glm::vec4 color) {
-    glm::vec3 u, v;
-    AxisFrame(b - a, u, v);
-    builder.Loft({MakeRing(a, u, v, size.x * 0.5f, size.y * 0.5f, 4, true),
-                  MakeRing(b, u, v, size.x * 0.5f, size.y * 0.5f, 4, true)},
-                 color, true, true);
-}
-
-// A once-subdivided icosahedron (80 faces) with every corner pushed in or out at random.
-void AddLump(Context& c, glm::vec3 center, glm::vec3 radii, float roughness, float floorY, glm::vec4 color) {
-    const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
-    std::vector<glm::vec3> points = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                                     {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
-    std::vector<glm::uvec3> faces = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
-                                     {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
-                                     {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
-                                     {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
-    for (glm::vec3& p : points) p = glm::normalize(p);
-    std::map<std::pair<unsigned, unsigned>, unsigned> midpoints;
-    auto midpoint = [&](unsigned a, unsigned b) {
-        auto key = std::minmax(a, b);
-        auto it = midpoints.find(key);
-        if (it != midpoints.end()) return it->second;
-        points.push_back(glm::normalize(points[a] + points[b]));
-        return midpoints[key] = unsigned(points.size() - 1);
-    };
-    std::vector<glm::uvec3> fine;
-    for (glm::uvec3 f : faces) {
-        unsigned ab = midpoint(f.x, f.y), bc = midpoint(f.y, f.z), ca = midpoint(f.z, f.x);
-        fine.insert(fine.end(), {{f.x, ab, ca}, {f.y, bc, ab}, {f.z, ca, bc}, {ab, bc, ca}});
-    }
-    for (glm::vec3& p : points) {
-        p = center + p * radii * (1.0f + c.Jitter(roughness));
-        p.y = std::max(p.y, floorY);
-    }
-    for (glm::uvec3 f : fine) c.builder.Triangle(points[f.x], points[f.y], points[f.z], color);
-}
+using Context = SceneryContext;
 
 void BuildPine(Context& c) {
     c.source.CheckKeys({"node", "type", "seed", "colors", "height", "radius", "tiers"});
@@ -277,11 +210,15 @@ void BuildRuin(Context& c) {
 float Smooth(float t) { return t * t * (3 - 2 * t); }
 
 // Value noise on a lattice of random heights; the tile's border stays at 0 so tiles join.
+// An optional road runs along z at x = roadOffset (flat, with two darker ruts); `water` turns
+// that share of the lowest ground into dark pools.
 void BuildGround(Context& c) {
-    c.source.CheckKeys({"node", "type", "seed", "colors", "size", "cells", "amplitude"});
+    c.source.CheckKeys({"node", "type", "seed", "colors", "size", "cells", "amplitude", "road", "roadOffset", "water"});
     float size = c.Number("size", 20), amplitude = c.Number("amplitude", 0.25);
+    float road = c.Number("road", 0), roadOffset = c.Number("roadOffset", 0), water = c.Number("water", 0);
     int cells = c.Count("cells", 16, 2, 64);
     glm::vec4 grass = c.Color("grass", "#5d8a3c"), dry = c.Color("dry", "#8a8a4a"), dirt = c.Color("dirt", "#7a6446");
+    glm::vec4 roadColor = c.Color("road", "#8a7252"), rut = c.Color("rut", "#66553f"), pool = c.Color("water", "#2c3a34");
     const int lattice = 5;
     std::vector<float> noise(size_t((lattice + 1) * (lattice + 1)));
     std::vector<float> tint(noise.size());
@@ -296,20 +233,38 @@ void BuildGround(Context& c) {
         auto at = [&](int a, int b) { return field[size_t(b * (lattice + 1) + a)]; };
         return glm::mix(glm::mix(at(ix, iz), at(ix + 1, iz), fx), glm::mix(at(ix, iz + 1), at(ix + 1, iz + 1), fx), fz);
     };
+    // 0 on the road, 1 a cell or more beside it.
+    auto offRoad = [&](float x) {
+        if (road <= 0) return 1.0f;
+        float cell = size / float(cells);
+        return glm::clamp((std::abs(x - roadOffset) - road * 0.5f) / cell, 0.0f, 1.0f);
+    };
     std::vector<glm::vec3> grid;
     for (int z = 0; z <= cells; ++z) {
         for (int x = 0; x <= cells; ++x) {
             float u = float(x) / float(cells), w = float(z) / float(cells);
             float edge = std::min({u, 1 - u, w, 1 - w}) * 4;  // fades to 0 on the border
-            float h = amplitude * sample(noise, u, w) * std::min(edge, 1.0f);
-            grid.push_back({(u - 0.5f) * size, h, (w - 0.5f) * size});
+            float px = (u - 0.5f) * size;
+            float n = sample(noise, u, w);
+            float h = amplitude * n * std::min(edge, 1.0f) * offRoad(px);
+            if (water > 0 && n < -1 + 2 * water) h = std::min(h, -0.04f) * std::min(edge, 1.0f);
+            grid.push_back({px, h, (w - 0.5f) * size});
         }
     }
     auto at = [&](int x, int z) { return grid[size_t(z * (cells + 1) + x)]; };
     for (int z = 0; z < cells; ++z) {
         for (int x = 0; x < cells; ++x) {
-            float t = sample(tint, (float(x) + 0.5f) / float(cells), (float(z) + 0.5f) / float(cells));
+            float cu = (float(x) + 0.5f) / float(cells), cw = (float(z) + 0.5f) / float(cells);
+            float t = sample(tint, cu, cw);
             glm::vec4 color = t < 0.55f ? grass : t < 0.8f ? glm::mix(grass, dry, (t - 0.55f) * 4) : glm::mix(dry, dirt, std::min((t - 0.8f) * 5, 1.0f));
+            float px = (cu - 0.5f) * size;
+            if (road > 0 && std::abs(px - roadOffset) < road * 0.5f) {
+                float across = std::abs(px - roadOffset) / (road * 0.5f);
+                color = across > 0.35f && across < 0.65f ? rut : glm::mix(roadColor, dirt, t * 0.4f);
+            } else if (road > 0 && offRoad(px) < 1) {
+                color = glm::mix(roadColor, color, 0.5f);
+            }
+            if (water > 0 && sample(noise, cu, cw) < -1 + 2 * water) color = glm::mix(pool, color, 0.15f);
             // Counter-clockwise seen from above: the faces look up.
             c.builder.Quad(at(x, z), at(x, z + 1), at(x + 1, z + 1), at(x + 1, z), color);
         }
@@ -343,8 +298,9 @@ SceneryItem BuildScenery(const JsonNode& source) {
         BuildRuin(c);
     } else if (type == "ground") {
         BuildGround(c);
+    } else if (BuildBuilding(type, c) || BuildProp(type, c)) {
     } else {
-        source["type"].Fail("unknown type \"" + type + "\" (pine, broadleaf, dead, bush, rock, fence, ruin, ground)");
+        source["type"].Fail("unknown type \"" + type + "\" (pine, broadleaf, dead, bush, rock, fence, ruin, ground, " + kBuildingTypes + ", " + kPropTypes + ")");
     }
     return item;
 }
