@@ -6,44 +6,13 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
-#include <memory>
-#include <unistd.h>
 
-#include "engine/core/Engine.h"
-#include "engine/core/Random.h"
-#include "engine/data/Scenes.h"
-#include "engine/data/TypeRegistry.h"
-#include "engine/platform/DataFolder.h"
-#include "engine/platform/SettingsStore.h"
-#include "engine/setup/EngineSetup.h"
-#include "game/GameTypes.h"
+#include "HeadlessGame.h"
 
 namespace {
 
 using namespace bf;
-
-struct MenuEngine {
-    MenuEngine() {
-        Random::InitState(1);
-        dataDir = std::filesystem::temp_directory_path() / ("bench-menu-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dataDir);
-        DataFolder::Set(dataDir);
-        SettingsStore::Open();
-        RegisterEngineTypes(TypeRegistry::Get());
-        RegisterGameTypes(TypeRegistry::Get());
-        Scenes::Install();
-        InstallEngineSystems(*engine, EngineSetup{});
-    }
-    ~MenuEngine() {
-        engine.reset();  // progress is saved while the store is still open
-        SettingsStore::Close();
-        std::error_code ignored;
-        std::filesystem::remove_all(dataDir, ignored);
-    }
-    std::unique_ptr<Engine> engine = std::make_unique<Engine>();
-    std::filesystem::path dataDir;
-};
+using MenuEngine = bench::HeadlessGame;
 
 // Made and torn down by main, before the engine's own statics go.
 MenuEngine* shared = nullptr;
@@ -98,7 +67,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     {
-        MenuEngine menu;
+        MenuEngine menu("menu");
         shared = &menu;
         benchmark::RunSpecifiedBenchmarks();
         shared = nullptr;

@@ -1,7 +1,7 @@
 // The eight missions of the game: each scene loads clean on its level with what a mission needs
 // (goal, zombie farm with a library for every difficulty, player spawner, end screen, curtain),
 // the quests point at them in the order a first session unlocks them, and between them they
-// cover every goal and every zombie kind at difficulty 0.
+// cover every goal and every zombie kind, the one that no arrow stops only past difficulty 0.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(EightMissions, MissionScene, ::testing::ValuesIn(kMissi
 TEST(MissionQuests, PointAtTheMissionsUnlockedInTheOrderOfAFirstSession) {
     World world(MissionOptions("Empty"));
     std::set<GoalType> goals;
-    std::set<std::string> kindsAtFirst;
+    std::set<std::string> kinds, kindsAtFirst;
     int previousLevel = 1;
     for (const Mission& m : kMissions) {
         SCOPED_TRACE(m.quest);
@@ -126,10 +126,15 @@ TEST(MissionQuests, PointAtTheMissionsUnlockedInTheOrderOfAFirstSession) {
 
     for (const Mission& m : kMissions) {
         World mission(MissionOptions(m.scene));
-        for (const ZombieFarm* farm : FindAll<ZombieFarm>())
+        for (const ZombieFarm* farm : FindAll<ZombieFarm>()) {
             for (const Template* t : farm->zombieLibraries.front()->zombieTemplates) kindsAtFirst.insert(t->Name());
+            for (const ZombieLibrary* library : farm->zombieLibraries)
+                for (const Template* t : library->zombieTemplates) kinds.insert(t->Name());
+        }
     }
-    EXPECT_EQ(kindsAtFirst, (std::set<std::string>{"walker", "runner", "helmeted", "armoured", "shield_bearer"}));
+    EXPECT_EQ(kinds, (std::set<std::string>{"walker", "runner", "helmeted", "armoured", "shield_bearer"}));
+    // A new player meets only the dead that arrows can put down.
+    EXPECT_EQ(kindsAtFirst, (std::set<std::string>{"walker", "runner", "helmeted", "armoured"}));
 }
 
 }  // namespace

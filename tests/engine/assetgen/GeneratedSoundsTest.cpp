@@ -59,6 +59,7 @@ const Group kGroups[] = {
     {"player_hurt", 2, 0.2, 1.0, 1},    {"player_death", 0, 0.8, 2.5, 1},    {"survivor_death", 0, 0.8, 2.5, 1},
     {"purchase", 0, 0.5, 1.5, 1},       {"music_menu", 0, 40, 70, 2},        {"music_mission", 0, 16, 30, 2},
     {"footstep", 4, 0.05, 0.4, 1},
+    {"music_farm", 0, 16, 30, 2},       {"music_road", 0, 16, 30, 2},        {"music_ruins", 0, 16, 30, 2},
 };
 
 std::vector<std::string> Names(const Group& group) {
@@ -131,7 +132,7 @@ TEST(GeneratedSounds, CoinRingsHighAndTheAnnouncerBoomIsDeep) {
 }
 
 TEST(GeneratedSounds, MusicLoopsJoinWithoutAClick) {
-    for (const char* name : {"music_menu", "music_mission"}) {
+    for (const char* name : {"music_menu", "music_mission", "music_farm", "music_road", "music_ruins"}) {
         SCOPED_TRACE(name);
         Wav wav;
         ASSERT_TRUE(Load(name, wav));
