@@ -109,6 +109,11 @@ TEST_P(TestMission, IsLostStandingStill) {
 
 INSTANTIATE_TEST_SUITE_P(Missions, TestMission, ::testing::Values("TestKills", "TestZone", "TestEscort"),
                          [](const auto& info) { return std::string(info.param); });
+// The game's eight missions at difficulty 0, as a new player meets them.
+INSTANTIATE_TEST_SUITE_P(GameMissions, TestMission,
+                         ::testing::Values("OldFarm", "Crossroads", "RefugeeRoad", "Graveyard", "OldMill", "BlackMarsh",
+                                           "Monastery", "Citadel"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // On a desktop: the keys (or the mouse as a thumb) walk the archer into the zone, whose bar
 // starts to fill, and the mouse draws and shoots a zombie.
