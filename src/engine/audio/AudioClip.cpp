@@ -14,9 +14,12 @@ namespace {
 std::atomic<uint64_t> nextSerial{1};
 constexpr int64_t kMaxSamples = int64_t{1} << 27;  // about 25 minutes of stereo at 44.1 kHz
 
+// Rounds half away from zero, as lround does, without its library call: a minute of stereo music
+// is five million samples, converted while the scene that plays it loads.
 int16_t ToSample(float v) {
     if (!(v == v)) return 0;  // NaN
-    return static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+    const float s = std::clamp(v, -1.0f, 1.0f) * 32767.0f;
+    return static_cast<int16_t>(s + (s >= 0 ? 0.5f : -0.5f));  // exact: |s| < 2^23
 }
 
 }  // namespace

@@ -107,7 +107,9 @@ public:
 
     void Write(const std::filesystem::path& file) {
         tinygltf::TinyGLTF gltf;
-        if (!gltf.WriteGltfSceneToFile(&model, file.string(), false, true, false, false)) {
+        // The buffers go to a .bin beside the file: base64 inside the JSON took longer to read
+        // than everything else a scene loads.
+        if (!gltf.WriteGltfSceneToFile(&model, file.string(), false, false, false, false)) {
             throw GenError(file.string() + ": cannot write");
         }
     }
