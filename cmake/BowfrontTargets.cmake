@@ -29,11 +29,11 @@ function(bf_module name)
   target_link_libraries(${name} PUBLIC bf_options ${ARG_DEPS})
 endfunction()
 
-# bf_test(<name> LIBS <targets...> [DESKTOP_ONLY <files...>]): one GoogleTest program from every
-# .cpp in the current folder. Built for wasm32 it runs under node with the host's files, without
+# bf_test(<name> LIBS <targets...> [DESKTOP_ONLY <files...>] [LABELS <labels...>] [TIMEOUT <s>]):
+# one GoogleTest program from every .cpp in the current folder. Built for wasm32 it runs under node with the host's files, without
 # the DESKTOP_ONLY files (those needing a TCP server, fork, a GL window or an audio device).
 function(bf_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES;DESKTOP_ONLY" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS;SOURCES;DESKTOP_ONLY;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(EMSCRIPTEN)
     foreach(file ${ARG_DESKTOP_ONLY})
@@ -46,8 +46,15 @@ function(bf_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} bf_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   include(GoogleTest)
+  set(extra_properties)
+  if(ARG_LABELS)
+    list(APPEND extra_properties LABELS "${ARG_LABELS}")
+  endif()
+  if(ARG_TIMEOUT)
+    list(APPEND extra_properties TIMEOUT ${ARG_TIMEOUT})
+  endif()
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "BF_ASSETS=${PROJECT_SOURCE_DIR}/assets")
+                       PROPERTIES ENVIRONMENT "BF_ASSETS=${PROJECT_SOURCE_DIR}/assets" ${extra_properties})
 endfunction()
 
 # bf_bench(<name> LIBS <targets...> SOURCES <files...>)

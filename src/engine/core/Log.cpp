@@ -64,6 +64,9 @@ void LogToFile(const std::string& path, size_t maxBytes, size_t keptFiles) {
         auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, maxBytes, keptFiles, true);
         sink->set_level(spdlog::level::debug);
         Logger().sinks().push_back(sink);
+        // Each line reaches the file as it is logged: a game that is killed or crashes keeps
+        // its last words, and the lines are few.
+        Logger().flush_on(spdlog::level::debug);
         FileSink() = sink;
     } catch (const spdlog::spdlog_ex& e) {
         LogWarning("cannot write the log file {}: {}", path, e.what());

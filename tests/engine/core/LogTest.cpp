@@ -33,5 +33,14 @@ TEST(Log, FileIsRotatedAtItsSizeAndForEachRun) {
     EXPECT_LT(fs::file_size(log), 100u);
 }
 
+TEST(Log, EachLineIsInTheFileAsSoonAsItIsLogged) {
+    test::TempDir dir;
+    const fs::path log = dir.Path() / "bowfront.log";
+    LogToFile(log.string(), 1 << 20, 1);
+    LogInfo("a line a killed game keeps");
+    EXPECT_GT(fs::file_size(log), 20u);
+    StopLoggingToFile();
+}
+
 }  // namespace
 }  // namespace bf
