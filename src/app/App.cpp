@@ -25,6 +25,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/setup/EngineSetup.h"
 #include "game/GameTypes.h"
+#include "game/bot/Autoplay.h"
 #include "game/bot/StateDump.h"
 #include "game/missions/StoredProgressCheck.h"
 
@@ -132,6 +133,15 @@ std::unique_ptr<AppRun> StartApp(const AppOptions& options, int& exitCode) {
             if (AudioSystem* audio = AudioSystem::Instance()) audio->SetPaused(!focused);
         };
         window->onCloseRequested = [&engine] { engine.RequestQuit(); };
+    }
+
+    if (options.autoplay) {
+        Autoplay::Settings bot;
+        bot.quest = options.autoplayQuest;
+        bot.die = options.autoplayDie;
+        bot.seed = seed;
+        bot.picturesDir = options.autoplayPictures;
+        engine.AddSystem(std::make_unique<Autoplay>(bot));
     }
 
     const std::string scene = options.scene.empty() ? FirstScene() : options.scene;

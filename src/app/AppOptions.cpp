@@ -51,6 +51,8 @@ std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) 
         ("autoplay", "The bot plays: from the menu through a mission and back, in a loop")
         ("autoplay-quest", "With --autoplay: the quest to play, from 1 in the map's order", cxxopts::value<int>())
         ("autoplay-die", "With --autoplay: let the archer be eaten, then revive him through the ad card")
+        ("autoplay-pictures", "With --autoplay, drawn frames: picture the menu, map, mission and end screen in DIR",
+         cxxopts::value<std::string>())
         ("h,help", "Show this help");
     try {
         auto r = cli.parse(argc, argv);
@@ -73,6 +75,7 @@ std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) 
         o.autoplay = r.count("autoplay") > 0;
         if (r.count("autoplay-quest")) o.autoplayQuest = r["autoplay-quest"].as<int>();
         o.autoplayDie = r.count("autoplay-die") > 0;
+        if (r.count("autoplay-pictures")) o.autoplayPictures = r["autoplay-pictures"].as<std::string>();
         if (o.frames <= 0 && o.frames != AppOptions::kUntilQuit)
             return Refuse("--frames takes a count of at least 1, or -1 to play until quit", exitCode);
         if (r.count("size") && !ParseSize(r["size"].as<std::string>(), o.width, o.height))
@@ -83,8 +86,10 @@ std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) 
         if (r.count("dump-state") && o.dumpState.empty()) return Refuse("--dump-state takes a file name", exitCode);
         if (r.count("autoplay-quest") && o.autoplayQuest < 1)
             return Refuse("--autoplay-quest takes a quest's place on the map, from 1", exitCode);
-        if ((r.count("autoplay-quest") || o.autoplayDie) && !o.autoplay)
-            return Refuse("--autoplay-quest and --autoplay-die go with --autoplay", exitCode);
+        if ((r.count("autoplay-quest") || o.autoplayDie || r.count("autoplay-pictures")) && !o.autoplay)
+            return Refuse("--autoplay-quest, --autoplay-die and --autoplay-pictures go with --autoplay", exitCode);
+        if (r.count("autoplay-pictures") && (o.autoplayPictures.empty() || o.headless))
+            return Refuse("--autoplay-pictures takes a folder, and frames to picture (not --headless)", exitCode);
         if (r.count("screenshot") && o.screenshot.empty())
             return Refuse("--screenshot takes a file name", exitCode);
         return o;

@@ -25,6 +25,7 @@ struct AppOptions {
     bool autoplay = false;  // the bot plays, from the menu through missions and back, in a loop
     int autoplayQuest = 0;  // the quest it plays, from 1 in the map's order; 0: the first playable
     bool autoplayDie = false;  // it lets itself be eaten and revives through the ad card
+    std::string autoplayPictures;  // a folder: it pictures the menu, map, mission and end screen
 };
 
 // Parses argv; nothing (with the reason printed) when the line is wrong or asks for help.

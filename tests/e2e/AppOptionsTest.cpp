@@ -27,7 +27,8 @@ TEST(AppOptions, RefusedLines) {
         {"--screenshot-every", "-1"}, {"--screenshot", ""},    {"--dt", "0"},
         {"--frames", "ten"},
         {"--dump-state", ""},       {"--autoplay-quest", "2"}, {"--autoplay-die", "--headless"},
-        {"--autoplay", "--autoplay-quest", "0"},
+        {"--autoplay", "--autoplay-quest", "0"}, {"--autoplay-pictures", "shots"},
+        {"--autoplay", "--headless", "--autoplay-pictures", "shots"},
     };
     for (const auto& args : refused) {
         SCOPED_TRACE(args[0] + " " + args[1] + (args.size() > 2 ? " " + args[2] : ""));
