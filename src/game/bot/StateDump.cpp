@@ -7,7 +7,9 @@
 #include "engine/data/Assets.h"
 #include "engine/data/FileReplace.h"
 #include "engine/data/JsonFile.h"
+#include "engine/platform/DataFolder.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/platform/analytics/AnalyticsSettings.h"
 #include "game/missions/CharacterLibrary.h"
 #include "game/missions/CharacterLibraryAgent.h"
 #include "game/missions/Inventory.h"
@@ -140,6 +142,27 @@ nlohmann::json StateSummary(const Scene& scene) {
     for (const std::string& key : SettingsStore::Keys())
         if (key.starts_with(kOncePrefix) && SettingsStore::GetInt(key, 0) != 0) once.push_back(key.substr(kOncePrefix.size()));
     s["analyticsOnce"] = once;
+
+    // Every event the analytics provider recorded and has not uploaded yet (all of them while
+    // no endpoint is set), oldest first, without the fields every event carries.
+    nlohmann::json events = nlohmann::json::array();
+    const std::filesystem::path queue = DataFolder::Path() / AnalyticsSettings::FromProject().file;
+    std::error_code missing;
+    if (const std::optional<std::string> text = std::filesystem::exists(queue, missing) ? ReadTextFile(queue) : std::nullopt) {
+        size_t start = 0;
+        while (start < text->size()) {
+            size_t end = text->find('\n', start);
+            if (end == std::string::npos) end = text->size();
+            const nlohmann::json e = nlohmann::json::parse(text->substr(start, end - start), nullptr, false);
+            start = end + 1;
+            if (!e.is_object()) continue;
+            nlohmann::json brief;
+            for (const char* field : {"kind", "name", "status", "score", "value"})
+                if (e.contains(field)) brief[field] = e[field];
+            events.push_back(brief);
+        }
+    }
+    s["analyticsEvents"] = events;
     return s;
 }
 
