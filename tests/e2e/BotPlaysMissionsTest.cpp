@@ -19,8 +19,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kMissionLimit = 300;  // seconds of game time a mission may take
+constexpr uint32_t kSeed = 1;          // the fixed seed of the difficulty-0 runs
+constexpr const char* kFirstQuest = "old_farm";  // the map's first marker
 
-// Every quest whose mission is in the game, lowest level first: the first is the first quest.
+// Every quest whose mission is in the game, lowest level first.
 std::vector<std::string> QuestsWithMissions() {
     std::vector<std::pair<int, std::string>> found;
     for (const auto& entry : fs::directory_iterator(test::AssetsDir() / "data" / "quests")) {
@@ -64,28 +66,26 @@ TEST(BotPlaysMissions, EveryMissionIsWonAtDifficultyZero) {
     const std::vector<std::string> quests = QuestsWithMissions();
     ASSERT_GE(quests.size(), 3u);
     for (const std::string& quest : quests) {
-        const Outcome o = Play(quest, 0, 7);
+        const Outcome o = Play(quest, 0, kSeed);
         EXPECT_TRUE(o.completed) << quest << ": " << (o.failed ? "lost" : "not over") << " after " << o.seconds << " s";
-        std::printf("[ bot      ] %-14s difficulty 0, seed 7: %s in %.0f s, %d kills\n", quest.c_str(),
+        std::printf("[ bot      ] %-14s difficulty 0, seed %u: %s in %.0f s, %d kills\n", quest.c_str(), kSeed,
                     o.completed ? "won" : "lost", o.seconds, o.kills);
     }
 }
 
 TEST(BotPlaysMissions, TheFirstQuestAtDifficultyFiveIsWonWithinThreeTriesForEachSeed) {
-    const std::vector<std::string> quests = QuestsWithMissions();
-    ASSERT_FALSE(quests.empty());
     int tries = 0, wins = 0;
     for (uint32_t seed : {1u, 2u, 3u}) {
         bool won = false;
         for (int attempt = 0; attempt < 3 && !won; ++attempt) {
-            const Outcome o = Play(quests.front(), 5, seed * 100 + static_cast<uint32_t>(attempt));
+            const Outcome o = Play(kFirstQuest, 5, seed * 100 + static_cast<uint32_t>(attempt));
             ++tries;
             won = o.completed;
             wins += won;
         }
-        EXPECT_TRUE(won) << quests.front() << " at difficulty 5, seed " << seed;
+        EXPECT_TRUE(won) << kFirstQuest << " at difficulty 5, seed " << seed;
     }
-    std::printf("[ bot      ] %s difficulty 5: %d of %d tries won\n", quests.front().c_str(), wins, tries);
+    std::printf("[ bot      ] %s difficulty 5: %d of %d tries won\n", kFirstQuest, wins, tries);
 }
 
 TEST(BotPlaysMissions, DISABLED_BalanceTable) {
