@@ -26,6 +26,8 @@
 #include "engine/setup/EngineSetup.h"
 #include "game/GameTypes.h"
 #include "game/bot/Autoplay.h"
+#include "game/core/PlayerSettings.h"
+#include "game/core/ProgressFile.h"
 #include "game/bot/StateDump.h"
 #include "game/missions/StoredProgressCheck.h"
 
@@ -61,6 +63,17 @@ std::string NumberedPath(const std::string& path, int64_t frame) {
     char suffix[32];
     std::snprintf(suffix, sizeof suffix, "_%04" PRId64, frame);
     return (p.parent_path() / (p.stem().string() + suffix + p.extension().string())).string();
+}
+
+// --export-progress / --import-progress: the whole run. 0, or 7 with the reason logged.
+int RunProgressFile(const AppOptions& options) {
+    std::string error;
+    const bool exporting = !options.exportProgress.empty();
+    const bool done = exporting ? ProgressFile::Export(options.exportProgress, error)
+                                : ProgressFile::Import(options.importProgress, error);
+    if (done) return 0;
+    LogError("{}: {}", exporting ? "the progress was not exported" : "the progress was not imported; nothing was changed", error);
+    return 7;
 }
 
 // Everything a running game needs between frames, on the heap: in the browser the frames are
@@ -104,6 +117,12 @@ std::unique_ptr<AppRun> StartApp(const AppOptions& options, int& exitCode) {
     RegisterGameTypes(registry);
     Scenes::Install();
     SettingsStore::Open();
+    if (!options.exportProgress.empty() || !options.importProgress.empty()) {
+        exitCode = RunProgressFile(options);
+        SettingsStore::Close();
+        return nullptr;
+    }
+    ProgressFile::ImportStaged();
     StoredProgressCheck::Run();
 
     auto run = std::make_unique<AppRun>(options);
@@ -125,6 +144,7 @@ std::unique_ptr<AppRun> StartApp(const AppOptions& options, int& exitCode) {
         return nullptr;
     }
     run->render = engine.GetSystem<RenderSystem>();
+    PlayerSettings::Reload();  // the player's volumes, frame rate, shadows and text size
     Window* window = run->render ? run->render->GetWindow() : nullptr;
     run->pacer = FramePacer(window);
     if (window && setup.mode == RunMode::Window) {

@@ -47,6 +47,9 @@ std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) 
         ("screenshot-every", "Also write every K-th frame", cxxopts::value<int64_t>())
         ("size", "Window or screen size, WxH (16 to 8192 each)", cxxopts::value<std::string>())
         ("touch", "The mouse emulates touches")
+        ("export-progress", "Write the whole progress to FILE (JSON) and quit", cxxopts::value<std::string>())
+        ("import-progress", "Replace the progress by the one in FILE and quit; a bad file changes nothing",
+         cxxopts::value<std::string>())
         ("dump-state", "At exit, write a JSON summary of the run and the progress to FILE", cxxopts::value<std::string>())
         ("autoplay", "The bot plays: from the menu through a mission and back, in a loop")
         ("autoplay-quest", "With --autoplay: the quest to play, from 1 in the map's order", cxxopts::value<int>())
@@ -70,6 +73,12 @@ std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) 
         if (r.count("scene")) o.scene = r["scene"].as<std::string>();
         if (r.count("data-dir")) o.dataDir = r["data-dir"].as<std::string>();
         if (r.count("screenshot")) o.screenshot = r["screenshot"].as<std::string>();
+        if (r.count("export-progress")) o.exportProgress = r["export-progress"].as<std::string>();
+        if (r.count("import-progress")) o.importProgress = r["import-progress"].as<std::string>();
+        if ((r.count("export-progress") && o.exportProgress.empty()) || (r.count("import-progress") && o.importProgress.empty()))
+            return Refuse("--export-progress and --import-progress take a file name", exitCode);
+        if (!o.exportProgress.empty() && !o.importProgress.empty())
+            return Refuse("--export-progress and --import-progress go one at a time", exitCode);
         if (r.count("screenshot-every")) o.screenshotEvery = r["screenshot-every"].as<int64_t>();
         if (r.count("dump-state")) o.dumpState = r["dump-state"].as<std::string>();
         o.autoplay = r.count("autoplay") > 0;

@@ -26,6 +26,8 @@ struct AppOptions {
     int autoplayQuest = 0;  // the quest it plays, from 1 in the map's order; 0: the first playable
     bool autoplayDie = false;  // it lets itself be eaten and revives through the ad card
     std::string autoplayPictures;  // a folder: it pictures the menu, map, mission and end screen
+    std::string exportProgress;  // write the whole progress to this JSON file and quit
+    std::string importProgress;  // check this progress file, replace the progress with it, quit
 };
 
 // Parses argv; nothing (with the reason printed) when the line is wrong or asks for help.

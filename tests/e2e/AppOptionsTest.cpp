@@ -29,6 +29,7 @@ TEST(AppOptions, RefusedLines) {
         {"--dump-state", ""},       {"--autoplay-quest", "2"}, {"--autoplay-die", "--headless"},
         {"--autoplay", "--autoplay-quest", "0"}, {"--autoplay-pictures", "shots"},
         {"--autoplay", "--headless", "--autoplay-pictures", "shots"},
+        {"--export-progress", ""}, {"--import-progress", "a.json", "--export-progress", "b.json"},
     };
     for (const auto& args : refused) {
         SCOPED_TRACE(args[0] + " " + args[1] + (args.size() > 2 ? " " + args[2] : ""));

@@ -127,10 +127,23 @@ TEST(Pause, TheBackKeyAndTheHudButtonPauseToo) {
     ASSERT_TRUE(m.pause->Paused());
     EXPECT_FALSE(m.pause->pauseButton->ActiveInHierarchy());
     EXPECT_FALSE(Player::Instance()->Enabled()) << "taps on the overlay must not aim";
-    tap(Vector2(640, 360 + 80));
+    tap(Vector2(640, 360 + 130));  // Resume
     EXPECT_FALSE(m.pause->Paused());
     EXPECT_TRUE(Player::Instance()->Enabled());
     EXPECT_TRUE(m.pause->pauseButton->ActiveInHierarchy());
+}
+
+TEST(Pause, BackClosesTheSettingsOverTheOverlayFirst) {
+    Mission m;
+    m.Press("escape");
+    m.pause->OpenSettings();
+    m.world.Step();
+    ASSERT_TRUE(m.pause->settingsScreen->ActiveInHierarchy());
+    m.Press("escape");
+    EXPECT_FALSE(m.pause->settingsScreen->ActiveInHierarchy());
+    EXPECT_TRUE(m.pause->Paused()) << "the settings closed, the overlay stays";
+    m.Press("escape");
+    EXPECT_FALSE(m.pause->Paused());
 }
 
 TEST(Pause, ALostFocusPausesAndTheOverlayIsThereOnReturn) {

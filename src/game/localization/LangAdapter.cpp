@@ -5,6 +5,7 @@
 #include "engine/data/Assets.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/input/Application.h"
+#include "game/core/PlayerSettings.h"
 
 namespace bf {
 namespace {
@@ -74,7 +75,12 @@ LangAdapter::Language LangAdapter::LanguageForCode(std::string_view code) {
     return Language::English;
 }
 
-void LangAdapter::SetSystemLanguage() { SetLanguage(LanguageForCode(Application::SystemLanguageCode())); }
+void LangAdapter::SetSystemLanguage() {
+    // A language the player chose in the settings stands in for the device's.
+    const int chosen = PlayerSettings::Current().language;
+    if (chosen >= 0 && chosen < kLanguageCount) SetLanguage(static_cast<Language>(chosen));
+    else SetLanguage(LanguageForCode(Application::SystemLanguageCode()));
+}
 
 void LangAdapter::NextLanguage() { SetLanguage(Wrapped(static_cast<int>(currentLanguage) + 1)); }
 

@@ -44,7 +44,8 @@ public:
     static std::vector<std::string> FindEntries(std::string_view categoryName, std::string_view entryName);
 
     static void SetLanguage(Language language);
-    // Russian for Russian, Ukrainian and Belarusian; Korean; Spanish; English for everything else.
+    // Russian for Russian, Ukrainian and Belarusian; Korean; Spanish; English for everything else;
+    // unless the player chose a language in the settings, which then stands.
     static void SetSystemLanguage();
     static Language LanguageForCode(std::string_view isoCode);
     void NextLanguage();

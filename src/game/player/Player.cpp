@@ -180,7 +180,7 @@ std::pair<bool, Vector3> Player::GetAimingPoint() {
     } else {
         const Touch* aimTouch = nullptr;
         for (const Touch& touch : Input::Touches()) {
-            if (touch.rawPosition.x > ScreenHelper::X() * 0.5f && touch.phase != TouchPhase::Ended &&
+            if ((touch.rawPosition.x > ScreenHelper::X() * 0.5f) != aimOnLeft && touch.phase != TouchPhase::Ended &&
                 touch.phase != TouchPhase::Canceled) {
                 aimTouch = &touch;
                 break;

@@ -30,6 +30,7 @@ public:
     Ref<Camera> cam;
     float actualMovementSpeed = 0;  // m/s along world z, signed
     bool previousAimState = false;
+    bool aimOnLeft = false;  // left-handed play: the aiming finger is on the left half
     Vector3 previousMousePos{0};   // screen pixels
     DragQueue<inputDelay + 1> deltaPositionQueue;  // pending aiming drags, oldest first
     float maxFreeMovementSpeed = 2.5f;    // m/s

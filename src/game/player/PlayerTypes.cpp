@@ -3,6 +3,7 @@
 #include "game/player/Arrow.h"
 #include "game/player/BowString.h"
 #include "game/player/CameraBehaviour.h"
+#include "game/player/ControlsLayout.h"
 #include "game/player/Crosshair.h"
 #include "game/player/CustomJoystick.h"
 #include "game/player/DamageZone.h"
@@ -17,6 +18,7 @@ namespace bf {
 
 void RegisterPlayerTypes(TypeRegistry& r) {
     r.Component<Player>("Player");
+    r.Component<ControlsLayout>("ControlsLayout");
     r.Component<CustomJoystick>("CustomJoystick");
     r.Component<Crosshair>("Crosshair");
     r.Component<Health>("Health");

@@ -5,8 +5,10 @@
 #include "game/ui/Curtain.h"
 #include "game/ui/CurtainLoader.h"
 #include "game/ui/EndScreen.h"
+#include "game/ui/FirstRunHints.h"
 #include "game/ui/MenuBack.h"
 #include "game/ui/PauseMenu.h"
+#include "game/ui/SettingsScreen.h"
 #include "game/ui/Switch.h"
 #include "game/ui/UIAnimationHelper.h"
 #include "game/ui/UIButton.h"
@@ -28,6 +30,8 @@ void RegisterUiGameTypes(TypeRegistry& r) {
     r.Component<BackClosable>("BackClosable");
     r.Component<PauseMenu>("PauseMenu");
     r.Component<MenuBack>("MenuBack");
+    r.Component<SettingsScreen>("SettingsScreen");
+    r.Component<FirstRunHints>("FirstRunHints");
 }
 
 }  // namespace bf
