@@ -1,5 +1,5 @@
 // Pictures of the pause overlay, the settings screen and the first run's first hint in each of
-// the four languages, off-screen at a desktop and a phone size. Written to $BF_SCREENSHOT_DIR
+// the four languages, in the kill test mission, off-screen at a desktop and a phone size. Written to $BF_SCREENSHOT_DIR
 // when set.
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ void Pictures(Size size) {
         World::Options o;
         o.installSystems = true;
         o.registerTypes = &RegisterGameTypes;
-        o.loadScene = "Sandbox";
+        o.loadScene = "TestKills";
         o.mode = RunMode::Offscreen;
         o.width = size.width;
         o.height = size.height;
@@ -40,7 +40,6 @@ void Pictures(Size size) {
         chosen.language = language;
         PlayerSettings::Commit(chosen);
         LangAdapter::SetSystemLanguage();
-        Instantiate(*Assets::Load<Template>("@templates/missions/mission_ui"), world.GetScene());
         RenderSystem* render = world.GetEngine().GetSystem<RenderSystem>();
         const char* dirEnv = std::getenv("BF_SCREENSHOT_DIR");
         const std::filesystem::path dir = dirEnv ? std::filesystem::path(dirEnv) : world.DataDir();

@@ -1,6 +1,7 @@
 #include "engine/render/FrameBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <span>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -261,6 +262,7 @@ void FrameBuilder::Build(RenderWorld* world, const Settings& settings, RenderFra
     f.Clear();
     f.width = Screen::Width();
     f.height = Screen::Height();
+    f.renderScale = std::isfinite(settings.renderScale) ? std::clamp(settings.renderScale, 0.25f, 1.0f) : 1.0f;
     if (!world) return;
     std::vector<Item>& items = Items();
 

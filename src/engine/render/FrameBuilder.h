@@ -14,6 +14,7 @@ public:
     struct Settings {
         bool shadows = true;
         int shadowMapSize = 2048;
+        float renderScale = 1;  // of the screen's pixels for the 3-D view
     };
     struct CameraCull {
         FrustumPlanes planes;

@@ -1,6 +1,8 @@
 // The OpenGL backend: desktop GL 3.3 core or GLES 3.0 through libepoxy.
 #include "engine/platform/GlHeaders.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -651,8 +653,12 @@ void GlBackend::DrawFrame(const RenderFrame& f, RenderStats& stats) {
     const int w = std::max(f.width, 1), h = std::max(f.height, 1);
     if (!MakeTarget(final, w, h)) return;
     const bool postActive = f.post.Active();
-    if (postActive && !MakeTarget(scene, w, h)) return;
-    const Target& target = postActive ? scene : final;
+    // A scaled view is drawn small into the scene target, then stretched to the final one.
+    const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * f.renderScale)));
+    const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * f.renderScale)));
+    const bool scaled = sw != w || sh != h;
+    if ((postActive || scaled) && !MakeTarget(scene, sw, sh)) return;
+    const Target& target = postActive || scaled ? scene : final;
 
     // Per-frame streams: instance matrices and sprite quads.
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
@@ -694,7 +700,7 @@ void GlBackend::DrawFrame(const RenderFrame& f, RenderStats& stats) {
     glActiveTexture(GL_TEXTURE0);
 
     glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
-    glViewport(0, 0, w, h);
+    glViewport(0, 0, target.width, target.height);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -726,6 +732,11 @@ void GlBackend::DrawFrame(const RenderFrame& f, RenderStats& stats) {
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);
         ++stats.drawCalls;
+    } else if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, final.fbo);
+        glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, final.fbo);
     }
     hasFrame = true;
     if (frameIndex % 120 == 0) Evict();

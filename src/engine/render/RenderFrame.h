@@ -68,6 +68,7 @@ struct FrameLight {
 
 struct RenderFrame {
     int width = 0, height = 0;
+    float renderScale = 1;  // the 3-D view is drawn at this part of width x height, then stretched
     std::vector<CameraPass> cameras;
     std::vector<DrawBatch> batches;
     std::vector<Matrix4> instances;

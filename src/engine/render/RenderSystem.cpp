@@ -135,6 +135,7 @@ void RenderSystem::BuildFrame(Scene& scene) {
     FrameBuilder::Settings settings;
     settings.shadows = shadowsEnabled;
     settings.shadowMapSize = shadowMapSize;
+    settings.renderScale = renderScale;
     FrameBuilder::Build(scene.Service<RenderWorld>(), settings, *frame);
 }
 

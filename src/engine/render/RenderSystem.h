@@ -74,6 +74,9 @@ public:
 
     bool shadowsEnabled = true;
     int shadowMapSize = 2048;  // pixels per side
+    // The 3-D view is drawn at this part of the screen's pixels (0.25..1) and stretched to the
+    // screen; the UI stays sharp at the full size. Phones trade detail for frame time with it.
+    float renderScale = 1;
 
 private:
     RenderSystem(RenderMode mode, std::unique_ptr<Window> ownWindow, Window* window, std::unique_ptr<RenderBackend> backend);

@@ -19,7 +19,7 @@ constexpr PlayerSettings::Field kFields[] = {
     {"language", false, -1, 3},      {"leftHanded", false, 0, 1},     {"joystickSize", true, 0.75f, 1.5f},
     {"aimSensitivity", true, 0.5f, 2}, {"crosshairSize", true, 0.75f, 1.5f}, {"crosshairColors", false, 0, 1},
     {"frameRate", false, -1, 60},    {"batterySaver", false, 0, 1},   {"shadows", false, 0, 1},
-    {"textSize", false, 0, 1},
+    {"renderScale", true, 0.5f, 1},  {"textSize", false, 0, 1},
 };
 
 std::string Key(const char* name) { return std::string(PlayerSettings::kPrefix) + name; }
@@ -59,6 +59,7 @@ PlayerSettings PlayerSettings::Load() {
     s.frameRate = SoundFrameRate(SettingsStore::GetInt(Key("frameRate"), 60));
     s.batterySaver = ReadInt("batterySaver", 0, 0, 1) == 1;
     s.shadows = ReadInt("shadows", 1, 0, 1) == 1;
+    s.renderScale = ReadFloat("renderScale", 1, 0.5f, 1);
     s.textSize = ReadInt("textSize", 0, 0, 1);
     return s;
 }
@@ -90,6 +91,7 @@ void PlayerSettings::Commit(const PlayerSettings& changed) {
     SettingsStore::SetInt(Key("frameRate"), s.frameRate);
     SettingsStore::SetInt(Key("batterySaver"), s.batterySaver ? 1 : 0);
     SettingsStore::SetInt(Key("shadows"), s.shadows ? 1 : 0);
+    SettingsStore::SetFloat(Key("renderScale"), std::clamp(s.renderScale, 0.5f, 1.0f));
     SettingsStore::SetInt(Key("textSize"), std::clamp(s.textSize, 0, 1));
     SettingsStore::Save();
     Reload();
@@ -110,6 +112,7 @@ void PlayerSettings::Apply() {
         if (RenderSystem* render = engine->GetSystem<RenderSystem>()) {
             render->shadowsEnabled = s.shadows;
             render->shadowMapSize = s.batterySaver ? 1024 : 2048;
+            render->renderScale = s.renderScale;
         }
     }
     Text::sizeScale = s.TextScale();

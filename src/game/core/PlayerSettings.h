@@ -1,6 +1,6 @@
 #pragma once
-// The player's own choices (sound, language, controls, crosshair, frame rate, shadows, text
-// size), kept in the settings store under keys of our own ("bowfront.settings.*") and applied at
+// The player's own choices (sound, language, controls, crosshair, frame rate, shadows, render
+// scale, text size), kept in the settings store under keys of our own ("bowfront.settings.*") and applied at
 // once. Every value is clamped to its range on reading, so a stored value out of range or of
 // another type reads as the nearest sound one.
 #include <span>
@@ -28,6 +28,7 @@ public:
     int frameRate = 60;          // 30, 60 or kDisplayRate
     bool batterySaver = false;   // caps at 30 and halves the shadow resolution
     bool shadows = true;
+    float renderScale = 1;       // the 3-D view's part of the screen's pixels: 1, 0.75 or 0.5
     int textSize = 0;            // 0 normal, 1 large
 
     // One stored value: its key after the prefix, its kind and range.

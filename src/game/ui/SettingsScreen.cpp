@@ -1,5 +1,6 @@
 #include "game/ui/SettingsScreen.h"
 
+#include <cmath>
 #include <string_view>
 
 #include "engine/core/Engine.h"
@@ -66,6 +67,7 @@ void SettingsScreen::Refresh() {
     SetLabel(frameRate, s.frameRate == PlayerSettings::kDisplayRate ? Entry("DisplayRate") : std::to_string(s.frameRate));
     SetLabel(batterySaver, OnOff(s.batterySaver));
     SetLabel(shadows, OnOff(s.shadows));
+    SetLabel(renderScale, std::to_string(static_cast<int>(std::lround(s.renderScale * 100))) + " %");
     SetLabel(textSize, Entry(s.textSize == 1 ? "TextLarge" : "TextNormal"));
 }
 
@@ -119,6 +121,10 @@ void SettingsScreen::ToggleBatterySaver() { Change(*this, [](PlayerSettings& s) 
 
 void SettingsScreen::ToggleShadows() { Change(*this, [](PlayerSettings& s) { s.shadows = !s.shadows; }); }
 
+void SettingsScreen::NextRenderScale() {
+    Change(*this, [](PlayerSettings& s) { s.renderScale = s.renderScale > 0.9f ? 0.75f : s.renderScale > 0.6f ? 0.5f : 1.0f; });
+}
+
 void SettingsScreen::NextTextSize() { Change(*this, [](PlayerSettings& s) { s.textSize = 1 - s.textSize; }); }
 
 void SettingsScreen::ExportProgress() {
@@ -157,6 +163,7 @@ void SettingsScreen::Describe(TypeBuilder<SettingsScreen>& t) {
         .Field("frameRate", &SettingsScreen::frameRate)
         .Field("batterySaver", &SettingsScreen::batterySaver)
         .Field("shadows", &SettingsScreen::shadows)
+        .Field("renderScale", &SettingsScreen::renderScale)
         .Field("textSize", &SettingsScreen::textSize)
         .Field("desktopRow", &SettingsScreen::desktopRow)
         .Field("status", &SettingsScreen::status)
@@ -168,6 +175,7 @@ void SettingsScreen::Describe(TypeBuilder<SettingsScreen>& t) {
         .Method("NextFrameRate", &SettingsScreen::NextFrameRate)
         .Method("ToggleBatterySaver", &SettingsScreen::ToggleBatterySaver)
         .Method("ToggleShadows", &SettingsScreen::ToggleShadows)
+        .Method("NextRenderScale", &SettingsScreen::NextRenderScale)
         .Method("NextTextSize", &SettingsScreen::NextTextSize)
         .Method("ExportProgress", &SettingsScreen::ExportProgress)
         .Method("ImportProgress", &SettingsScreen::ImportProgress)

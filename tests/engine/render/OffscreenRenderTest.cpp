@@ -175,6 +175,36 @@ TEST_F(OffscreenRender, OverlaysDrawOverPostProcessingInPixelsFromTheBottomLeft)
     EXPECT_EQ(overlay.frames, 1);
 }
 
+// The 3-D view drawn at half the pixels and stretched: the picture keeps the screen's size and
+// what is where, only its edges soften; with a post-processing volume on as well.
+TEST_F(OffscreenRender, AScaledViewIsDrawnSmallAndStretchedToTheScreen) {
+    test::AddBox(world, {0, 1, 0}, Material::Create(Color::red));
+    world.Step();
+    std::vector<Color32> full, half;
+    int w = 0, h = 0;
+    ASSERT_TRUE(render->ReadPixels(full, w, h));
+    render->renderScale = 0.5f;
+    world.Step();
+    ASSERT_TRUE(render->ReadPixels(half, w, h));
+    EXPECT_EQ(w, kWidth);
+    EXPECT_EQ(h, kHeight);
+    const Color32 c = test::PixelAt(half, w, kWidth / 2, kHeight / 2);
+    EXPECT_GT(c.r, 150);
+    EXPECT_LT(c.g, 40);
+    size_t differing = 0;
+    for (size_t i = 0; i < full.size(); ++i)
+        differing += full[i].r != half[i].r || full[i].g != half[i].g || full[i].b != half[i].b;
+    EXPECT_GT(differing, 0u) << "the view was not drawn smaller";
+    EXPECT_LT(differing, full.size() / 4) << "more than the edges changed";
+
+    SceneObject& volume = world.Create("Low Health");
+    volume.AddComponent<PostProcessVolume>().weight = 1;
+    world.Step();
+    const Color32 post = Centre();
+    EXPECT_GT(post.r, post.g + 40) << "scaled and post-processed, the box is still there";
+    render->renderScale = 1;
+}
+
 TEST_F(OffscreenRender, SpriteIsTintedAndBlended) {
     SceneObject& o = world.Create("Sprite");
     o.GetTransform().SetPosition({0, 1, 0});
