@@ -1,5 +1,6 @@
 #include "engine/data/TypeRegistry.h"
 #include "game/GameTypes.h"
+#include "game/ui/Announcer.h"
 #include "game/ui/BackClosable.h"
 #include "game/ui/BlocksPause.h"
 #include "game/ui/Curtain.h"
@@ -12,7 +13,6 @@
 #include "game/ui/Switch.h"
 #include "game/ui/UIAnimationHelper.h"
 #include "game/ui/UIButton.h"
-#include "game/ui/EndScreen.h"
 #include "game/ui/UILine.h"
 
 namespace bf {
@@ -25,13 +25,13 @@ void RegisterUiGameTypes(TypeRegistry& r) {
     r.Component<EndScreen>("EndScreen");
     r.Component<Curtain>("Curtain");
     r.Component<CurtainLoader>("CurtainLoader");
-    r.Component<EndScreen>("EndScreen");
     r.Component<BlocksPause>("BlocksPause");
     r.Component<BackClosable>("BackClosable");
     r.Component<PauseMenu>("PauseMenu");
     r.Component<MenuBack>("MenuBack");
     r.Component<SettingsScreen>("SettingsScreen");
     r.Component<FirstRunHints>("FirstRunHints");
+    r.Component<Announcer>("Announcer");
 }
 
 }  // namespace bf

@@ -42,9 +42,9 @@ TEST(GoalKills, CountsUpToTheTargetAndCompletesOnce) {
     ASSERT_TRUE(Curtain::Instance);
     EXPECT_FALSE(Curtain::Instance->Opened());
     w.world.StepSeconds(0.8);
-    EXPECT_EQ(w.end->rewardsShown, 0);
+    EXPECT_EQ(w.end->StatsShownCount(), 0);
     w.world.StepSeconds(0.4);
-    EXPECT_EQ(w.end->rewardsShown, 1);
+    EXPECT_EQ(w.end->StatsShownCount(), 1);
 }
 
 TEST(GoalBase, ValuesOfAnotherKindAreIgnored) {
@@ -108,7 +108,7 @@ TEST(GoalBase, ATargetReachedWhileFailedPaysNothing) {
     w.world.StepSeconds(1.5);
     EXPECT_FALSE(w.goal->IsFailed);
     EXPECT_EQ(w.completed, 0);
-    EXPECT_EQ(w.end->rewardsShown, 0);
+    EXPECT_EQ(w.end->StatsShownCount(), 1);  // the death's statistics only: no reward followed
 }
 
 // The zone 3 m deep around z = 10, the archer walked in and out of it.
@@ -163,7 +163,7 @@ TEST(GoalZone, KeepsCountingForAPlayerWhoDiedInside) {
     w.world.StepSeconds(25);
     EXPECT_TRUE(w.goal->IsComplete());
     EXPECT_EQ(w.completed, 0);
-    EXPECT_EQ(w.end->rewardsShown, 0);
+    EXPECT_EQ(w.end->StatsShownCount(), 0);
 }
 
 TEST(GoalFillBar, ABarWithAMissingPieceShowsNothingAndStillCompletes) {

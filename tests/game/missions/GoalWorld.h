@@ -31,9 +31,14 @@ struct GoalOptions {
 struct GoalWorld {
     explicit GoalWorld(GoalOptions o = {}, float frameTime = 1.0f / 60.0f) : world(Options(frameTime)) {
         Scene& scene = world.GetScene();
-        end = &world.Create("End Screen").AddComponent<EndScreen>();
+        // The mission's screen brings its own end screen.
+        if (o.curtain) {
+            Instantiate(*Assets::Load<Template>("@templates/missions/mission_ui"), scene);
+            end = EndScreen::Instance.Get();
+        } else {
+            end = &world.Create("End Screen").AddComponent<EndScreen>();
+        }
         player = &world.Create("Archer").AddComponent<Player>();
-        if (o.curtain) Instantiate(*Assets::Load<Template>("@templates/missions/mission_ui"), scene);
         SceneObject& g = scene.BeginConstruction("Goal");
         switch (o.type) {
             case GoalType::Kills: {

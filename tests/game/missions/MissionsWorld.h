@@ -24,6 +24,7 @@ namespace bf::test {
 
 struct MissionsWorld {
     explicit MissionsWorld(float frameTime = 1.0f / 60.0f) : world(Options(frameTime)) {}
+    explicit MissionsWorld(World::Options o) : world(std::move(o)) {}
 
     static World::Options Options(float frameTime) {
         World::Options o;

@@ -1,0 +1,19 @@
+#pragma once
+// The step of a timed effect: progress grows by frame time / duration. A duration of 0 (or less)
+// means the effect is done at once, never a division that would put a NaN into a colour.
+#include <cmath>
+
+namespace bf {
+
+inline float AdvanceProgress(float progress, float deltaTime, float duration) {
+    if (!(duration > 0) || !std::isfinite(progress)) return 1.0f;
+    return progress + deltaTime / duration;
+}
+
+// The swell of a flash or shake: sin(2 pi i), over the first half of the effect, 0 once done.
+inline float SwellOf(float progress) {
+    constexpr float twoPi = 6.28318530717958647692f;
+    return progress >= 1 ? 0.0f : std::sin(twoPi * progress);
+}
+
+}  // namespace bf
