@@ -61,7 +61,14 @@ void EndScreen::OnCreate() {
     }
 }
 
-void EndScreen::OnStart() { SubscribeXpCount(); }
+void EndScreen::OnStart() {
+    SubscribeXpCount();
+    SetBlockingPause(false);
+}
+
+void EndScreen::SetBlockingPause(bool value) {
+    if (SceneObject* blocker = pauseBlocker.Get()) blocker->SetActive(value);
+}
 
 void EndScreen::OnDestroy() {
     UnsubscribeXpCount();
@@ -103,6 +110,7 @@ std::string EndScreen::SurvivalTimeText(float seconds) { return fmt::format("{:.
 
 void EndScreen::ShowStats() {
     ++statsShown;
+    SetBlockingPause(true);
     countingSurvivalTime = false;
     UnsubscribeXpCount();
     if (Text* t = killsText.Get()) t->text = Entry("KillCount") + std::to_string(killCount);
@@ -152,6 +160,7 @@ void EndScreen::ShowReward() {
     if (Announcer* announcer = Announcer::Instance.Get()) announcer->PlayImpactSound();
     rewardRunning = true;
     rewardGranted = false;
+    SetBlockingPause(true);
     rewardQuest = QuestView::currentQuest;
     StartRoutine(Rewarding(rewardQuest));
 }
@@ -270,6 +279,7 @@ void EndScreen::OnRewardedShowed() {
     if (!GoalFailed()) return;
     SubscribeXpCount();
     countingSurvivalTime = true;
+    SetBlockingPause(false);
     Fade(0, nullptr);
     Resurrected.Invoke();
 }
@@ -301,6 +311,7 @@ void EndScreen::Describe(TypeBuilder<EndScreen>& t) {
         .Field("rewardShakeTime", &EndScreen::rewardShakeTime)
         .Field("rewardShakeRadius", &EndScreen::rewardShakeRadius)
         .Field("rewardDelayTime", &EndScreen::rewardDelayTime)
+        .Field("pauseBlocker", &EndScreen::pauseBlocker)
         .Method("ShowRewardedAd", &EndScreen::ShowRewardedAd)
         .Method("ReloadCurrentScene", &EndScreen::ReloadCurrentScene)
         .Method("ChangeScene", &EndScreen::ChangeScene);

@@ -52,6 +52,9 @@ public:
     float rewardDelayTime = 1;      // seconds of stillness after the shake
     Ref<CanvasScaler> canvasScaler;
     bool countingSurvivalTime = true;
+    // Optional: active while the screen is up (reward or statistics), so that play is never
+    // paused over it.
+    Ref<SceneObject> pauseBlocker;
 
     Event<> Resurrected;
 
@@ -97,6 +100,7 @@ private:
     Coroutine Rewarding(const Quest* quest);
     // Pays the quest's reward and completes it, once per run.
     void GrantReward(const Quest* quest);
+    void SetBlockingPause(bool value);
     static bool GoalComplete();
     static bool GoalFailed();
 

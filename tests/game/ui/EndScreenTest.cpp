@@ -7,6 +7,7 @@
 #include "EndWorld.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Outline.h"
+#include "game/ui/BlocksPause.h"
 
 namespace bf::test {
 namespace {
@@ -15,6 +16,8 @@ TEST(EndScreen, StartsInvisibleAndCountsTheRun) {
     EndWorld w;
     EXPECT_TRUE(w.ScreenAt(0));
     EXPECT_FALSE(w.end->maskableGraphics.empty());
+    w.world.Step();
+    EXPECT_FALSE(BlocksPause::Any());
     w.world.StepSeconds(2);
     EXPECT_NEAR(w.end->survivalTime, 2, 0.05);
     w.xp->AddXp(4);
@@ -36,6 +39,7 @@ TEST(EndScreen, ACompletedMissionShowsTheRewardPaysItAndShowsTheCompleteButtons)
     // The curtain covers the screen for a second, then the reward grows in from four times its size.
     w.world.StepSeconds(1.05);
     ASSERT_TRUE(w.end->RewardRunning());
+    EXPECT_TRUE(BlocksPause::Any());
     Image& image = *w.end->rewardImage;
     Text& text = *w.end->rewardText;
     EXPECT_TRUE(image.Enabled());
@@ -112,12 +116,14 @@ TEST(EndScreen, ARevivalRaisesResurrectedOnceHidesTheScreenAndResumesTheClock) {
     w.xp->AddXp(3);
     w.Die();
     ASSERT_TRUE(w.StepUntilStats(2));
+    EXPECT_TRUE(BlocksPause::Any());  // never paused over the statistics
     w.world.StepSeconds(0.5);
     const float survived = w.end->survivalTime;
     w.end->OnRewardedShowed();
     w.end->OnRewardedShowed();  // a second reward before the next death revives nothing
     EXPECT_EQ(w.resurrected, 1);
     EXPECT_FALSE(w.goal->IsFailed);
+    EXPECT_FALSE(BlocksPause::Any());
     EXPECT_EQ(w.announcer->titleText->text, "Extra life!");
     w.world.StepSeconds(1);
     EXPECT_TRUE(w.ScreenAt(0));
