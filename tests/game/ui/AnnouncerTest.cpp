@@ -21,7 +21,8 @@ TEST(Announcer, NamesTheMissionOneSecondAfterTheStart) {
     Announcer& a = *w.announcer;
     w.world.StepSeconds(0.9);
     EXPECT_FALSE(a.Announcing());
-    EXPECT_EQ(a.titleText->color.a, 0);
+    EXPECT_EQ(a.titleText->color.a, 0);  // idle, nothing of it shows
+    EXPECT_EQ(a.backgroundImage->color.a, 0);
     w.world.StepSeconds(0.2);
     ASSERT_TRUE(a.Announcing());
     EXPECT_EQ(a.titleText->text, "The Old Farm");
