@@ -74,10 +74,10 @@ void Play(Mission& m, MissionPlayer& player, double seconds) {
 void ExpectWon(Mission& m) {
     EXPECT_TRUE(m.goal->IsComplete());
     EXPECT_FALSE(m.goal->IsFailed);
-    m.world.StepSeconds(3);  // the curtain covers the screen, then the reward
+    m.world.StepSeconds(5);  // the curtain covers the screen, then the reward and the statistics
     EXPECT_EQ(m.completed, 1);
     EXPECT_EQ(m.failed, 0);
-    EXPECT_EQ(EndScreen::Instance->rewardsShown, 1);
+    EXPECT_EQ(EndScreen::Instance->StatsShownCount(), 1);
     EXPECT_EQ(m.world.Log().Errors(), std::vector<std::string>{});
 }
 
