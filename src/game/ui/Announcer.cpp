@@ -112,7 +112,7 @@ void Announcer::OnMissionFailed() {
 void Announcer::OnResurrected() { Announce(Find("Gameplay", "ExtraLife"), "", extraLifeColor, nullptr); }
 
 void Announcer::PlayImpactSound() {
-    if (AudioSource* s = source.Get(); s && impactSound) impactSound->Play(*s);
+    if (AudioSource* s = source.Get(); s && impactSound) impactSound->Play(*s, ScreenRandom().Value());
 }
 
 void Announcer::ResetView() {
@@ -171,7 +171,7 @@ Coroutine Announcer::Announcement(Action callback) {
         i = AdvanceProgress(i, Time::deltaTime, flashTime);
         const float s = SwellOf(i);
         if (outline) outline->effectColor = Lerp(Color::black, Color::white, s);
-        const float a = Random::Range(0.0f, 2 * Pi);
+        const float a = ScreenRandom().Range(0.0f, 2 * Pi);
         if (title)
             title->GetTransform().SetPosition(titlePos + Vector3(std::cos(a), std::sin(a), 0) *
                                                              Lerp(0.0f, shakeRadius * relative, s));

@@ -215,7 +215,7 @@ Coroutine EndScreen::Rewarding(const Quest* quest) {
         for (;;) {
             i = AdvanceProgress(i, Time::deltaTime, rewardShakeTime);
             const float s = SwellOf(i);
-            const float a = Random::Range(0.0f, 2 * Pi);
+            const float a = ScreenRandom().Range(0.0f, 2 * Pi);
             const float r = Lerp(0.0f, rewardShakeRadius * relative, s);
             const Vector3 offset = Vector3(std::cos(a), std::sin(a), 0) * r;
             if (image) image->GetTransform().SetPosition(imagePos + offset);

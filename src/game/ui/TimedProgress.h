@@ -3,6 +3,8 @@
 // means the effect is done at once, never a division that would put a NaN into a colour.
 #include <cmath>
 
+#include "engine/core/Random.h"
+
 namespace bf {
 
 inline float AdvanceProgress(float progress, float deltaTime, float duration) {
@@ -14,6 +16,13 @@ inline float AdvanceProgress(float progress, float deltaTime, float duration) {
 inline float SwellOf(float progress) {
     constexpr float twoPi = 6.28318530717958647692f;
     return progress >= 1 ? 0.0f : std::sin(twoPi * progress);
+}
+
+// The jitter of shakes and the impact's pitch: a stream of its own, so that what the screen shows
+// never changes the game's random sequence (a seeded run plays the same with or without it).
+inline RandomStream& ScreenRandom() {
+    static RandomStream stream(17);
+    return stream;
 }
 
 }  // namespace bf
