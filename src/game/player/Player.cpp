@@ -211,7 +211,11 @@ std::pair<bool, Vector3> Player::GetAimingPoint() {
 }
 
 void Player::SetHooked(bool hooked) {
-    for (BowString* s : FindAllInChildren<BowString>()) s->hooked = hooked;
+    // Reused from shot to shot (main thread only): drawing and shooting allocate nothing.
+    static std::vector<BowString*> strings;
+    strings.clear();
+    FindAllInChildren<BowString>(strings);
+    for (BowString* s : strings) s->hooked = hooked;
 }
 
 void Player::Aim() {
