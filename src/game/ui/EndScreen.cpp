@@ -25,6 +25,8 @@
 #include "game/missions/Quest.h"
 #include "game/missions/QuestView.h"
 #include "game/missions/Xp.h"
+#include "game/services/AltAdsManager.h"
+#include "game/services/RewAd.h"
 #include "game/ui/Announcer.h"
 #include "game/ui/Curtain.h"
 #include "game/ui/TimedProgress.h"
@@ -53,6 +55,8 @@ void SetColor(Graphic* g, Color c) {
 void EndScreen::OnCreate() {
     canvasScaler.Reset(FindInParents<CanvasScaler>(true));
     Instance.Reset(this);
+    RewAd::Rewarded.Subscribe(this, &EndScreen::OnRewardedShowed);
+    AltAdsManager::Rewarded.Subscribe(this, &EndScreen::OnRewardedShowed);
     for (const Ref<Graphic>& ref : maskableGraphics) {
         if (Graphic* g = ref.Get()) {
             SetAlpha(*g, 0);
@@ -72,6 +76,8 @@ void EndScreen::SetBlockingPause(bool value) {
 
 void EndScreen::OnDestroy() {
     UnsubscribeXpCount();
+    RewAd::Rewarded.Unsubscribe(this, &EndScreen::OnRewardedShowed);
+    AltAdsManager::Rewarded.Unsubscribe(this, &EndScreen::OnRewardedShowed);
     if (Instance.Get() == this) Instance.Reset();
 }
 
@@ -258,13 +264,11 @@ Canvas* EndScreen::AdCanvas() const {
     return scaler ? scaler->GetComponent<Canvas>() : nullptr;
 }
 
-bool EndScreen::AdReady() {
-    // No rewarded-ad service in this build yet: no ad is ever ready.
-    return false;
-}
+bool EndScreen::AdReady() { return RewAd::AdReady(); }
 
 void EndScreen::ShowRewardedAd() {
     if (!AdReady()) return;  // ignored, as the ad service ignores a request with no ad loaded
+    RewAd::ShowAd(AdCanvas());
 }
 
 void EndScreen::OnRewardedShowed() {
