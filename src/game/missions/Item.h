@@ -9,7 +9,7 @@
 
 namespace bf {
 
-class Sprite;
+struct Sprite;
 class Template;
 template <class T>
 class TypeBuilder;

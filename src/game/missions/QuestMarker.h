@@ -13,7 +13,7 @@ namespace bf {
 class Material;
 class Quest;
 class Renderer;
-class Sprite;
+struct Sprite;
 class SpriteRenderer;
 class Transform;
 template <class T>

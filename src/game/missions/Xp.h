@@ -18,7 +18,7 @@ namespace bf {
 class AudioSource;
 class Camera;
 class Image;
-class Sprite;
+struct Sprite;
 class SpriteRenderer;
 class Template;
 class Text;

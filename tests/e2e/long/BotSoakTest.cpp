@@ -1,9 +1,8 @@
 // The bot plays missions in a loop, headless, for 20,000 frames: the menu, a mission with its
 // pooled zombies and ragdolls, the end screen, back to the menu, again and again. Under the
 // sanitizers nothing may be reported; no error may be logged; and memory stays flat once the
-// first loop is done: the live heap (what the game holds; the sanitizer's quarantine of freed
-// blocks, which makes the resident size creep up to its cap, is not the game's) and the
-// resident size are taken each time the menu is reached.
+// first loops are done: the live heap (what the game holds) and the resident size are taken
+// each time the menu is reached.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -24,6 +23,11 @@
 #ifdef BF_ASAN
 // The sanitizer's count of the bytes the program holds (its allocator interface).
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
+// Freed blocks wait in the sanitizer's quarantine before they are reused; with its default
+// 256 MB the resident size would creep for a dozen loops and measure the sanitizer, not the
+// game. A small quarantine still catches a use right after a free.
+extern "C" const char* __asan_default_options();
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
 #else
 #include <malloc.h>
 #endif
@@ -78,7 +82,11 @@ TEST(BotSoak, TwentyThousandFramesOfMissionsInALoopStayCleanAndFlat) {
     // not met before, whose models and sounds are loaded once for the whole run: the second
     // loop (difficulty 1) may add those, the loops after it nothing worth a megabyte.
     EXPECT_LT(atMenu[2].heap - atMenu[1].heap, 8.0);
-    for (size_t i = 3; i < atMenu.size(); ++i) EXPECT_LT(atMenu[i].heap - atMenu[2].heap, 1.0) << "menu " << i;
+    EXPECT_LT(atMenu[2].resident - atMenu[1].resident, 16.0);
+    for (size_t i = 3; i < atMenu.size(); ++i) {
+        EXPECT_LT(atMenu[i].heap - atMenu[2].heap, 1.0) << "menu " << i;
+        EXPECT_LT(atMenu[i].resident - atMenu[2].resident, 4.0) << "menu " << i;
+    }
 }
 
 }  // namespace
