@@ -11,6 +11,8 @@
 #include "GameProcess.h"
 #include "TestPaths.h"
 #include "engine/platform/SettingsStore.h"
+#include "game/core/PlayerSettings.h"
+#include "game/ui/FirstRunHints.h"
 
 namespace bf {
 namespace {
@@ -49,6 +51,25 @@ void FillWithNonsense(const fs::path& file) {
     SettingsStore::SetString("character3", "yes");
     SettingsStore::SetInt("selectedCharacter", -3);
     SettingsStore::SetInt("GAnalytics-first_launch", 12);
+    // The player's settings, by turns past their range, of the other kind, or not a number.
+    int turn = 0;
+    for (const PlayerSettings::Field& f : PlayerSettings::Fields()) {
+        const std::string key = std::string(PlayerSettings::kPrefix) + f.name;
+        switch (turn++ % 3) {
+            case 0:
+                if (f.isFloat) SettingsStore::SetFloat(key, f.max + 5);
+                else SettingsStore::SetInt(key, static_cast<int>(f.min) - 9);
+                break;
+            case 1:
+                if (f.isFloat) SettingsStore::SetInt(key, 1);
+                else SettingsStore::SetFloat(key, f.min);
+                break;
+            default:
+                if (f.isFloat) SettingsStore::SetFloat(key, std::nanf(""));
+                else SettingsStore::SetString(key, "on");
+        }
+    }
+    for (const char* hint : FirstRunHints::kKeys) SettingsStore::SetInt(hint, 3);
     ASSERT_TRUE(SettingsStore::Save());
     SettingsStore::Close();
     SQLite::Database db(file, SQLite::OPEN_READWRITE);
@@ -73,6 +94,12 @@ TEST(StoredData, NonsenseInEveryKeyStartsTheMenuAsANewPlayerAndIsMendedOnce) {
         EXPECT_EQ(first.state[field], newPlayer.state[field]) << field;
     EXPECT_EQ(test::CountOf(first.log, kMended), 1u) << first.log;
     EXPECT_EQ(test::CountOf(first.log, "[error]"), 0u) << first.log;
+    // Every setting went back to a first start's choice.
+    ASSERT_TRUE(SettingsStore::Open(spoiled.Path() / SettingsStore::FileName));
+    for (const PlayerSettings::Field& f : PlayerSettings::Fields())
+        EXPECT_FALSE(SettingsStore::HasKey(std::string(PlayerSettings::kPrefix) + f.name)) << f.name;
+    for (const char* hint : FirstRunHints::kKeys) EXPECT_FALSE(SettingsStore::HasKey(hint)) << hint;
+    SettingsStore::Close();
 
     // The store was mended: a second start finds nothing to say and the same state.
     const test::GameRun second = test::RunGame(spoiled.Path(), {"--frames", "90", "--seed", "4"});
@@ -95,6 +122,9 @@ TEST(StoredData, SoundValuesAreKeptAndTheSummaryShowsThem) {
     SettingsStore::SetInt("selectedCharacter", 1);
     SettingsStore::SetInt("GAnalytics-OldFarm", 1);
     SettingsStore::SetString("someone else's key", "kept as it is");
+    SettingsStore::SetFloat("bowfront.settings.musicVolume", 0.3f);
+    SettingsStore::SetInt("bowfront.settings.language", 2);
+    SettingsStore::SetInt("bowfront.hints.walk", 1);
     ASSERT_TRUE(SettingsStore::Save());
     SettingsStore::Close();
 
@@ -117,6 +147,9 @@ TEST(StoredData, SoundValuesAreKeptAndTheSummaryShowsThem) {
     EXPECT_NE(std::find(s["analyticsOnce"].begin(), s["analyticsOnce"].end(), "OldFarm"), s["analyticsOnce"].end());
     ASSERT_TRUE(SettingsStore::Open(file));
     EXPECT_EQ(SettingsStore::GetString("someone else's key"), "kept as it is");
+    EXPECT_FLOAT_EQ(SettingsStore::GetFloat("bowfront.settings.musicVolume"), 0.3f);
+    EXPECT_EQ(SettingsStore::GetInt("bowfront.settings.language"), 2);
+    EXPECT_EQ(SettingsStore::GetInt("bowfront.hints.walk"), 1);
     SettingsStore::Close();
 }
 

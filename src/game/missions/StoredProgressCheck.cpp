@@ -9,11 +9,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/SettingsStore.h"
+#include "game/core/PlayerSettings.h"
 #include "game/missions/CharacterLibrary.h"
 #include "game/missions/Inventory.h"
 #include "game/missions/InventoryItems.h"
 #include "game/missions/Item.h"
 #include "game/missions/Xp.h"
+#include "game/ui/FirstRunHints.h"
 
 namespace bf {
 namespace {
@@ -24,7 +26,7 @@ using Kind = SettingsStore::Kind;
 // own default, as for a new player: pulling it into range instead could hand out characters or
 // items that were never bought or earned.
 struct Rule {
-    std::string_view name;     // the whole key, or its beginning when `prefix`
+    std::string name;          // the whole key, or its beginning when `prefix`
     bool prefix = false;
     bool numberedSuffix = false;  // the rest of the key is a decimal index in [first, last]
     int first = 0, last = INT_MAX;
@@ -35,7 +37,7 @@ struct Rule {
 std::vector<Rule> Rules() {
     const int items = static_cast<int>(InventoryItemNames().size());
     const int lastItem = std::max(items - 1, 0);
-    return {
+    std::vector<Rule> rules{
         {Xp::Key, false, false, 0, 0, Kind::Int, 0, INT_MAX},
         {"itemprogress", true, true, 0, lastItem, Kind::Float, 0, 1},
         {"equippedItem", true, true, 0, Item::SubTypeCount - 1, Kind::Int, 0, static_cast<double>(items - 1)},
@@ -45,6 +47,11 @@ std::vector<Rule> Rules() {
         {CharacterLibrary::SelectedKey, false, false, 0, 0, Kind::Int, 0, INT_MAX},
         {"GAnalytics-", true, false, 0, 0, Kind::Int, 0, 1},
     };
+    // The player's settings: a dropped one reads as its default, as on a first start.
+    for (const PlayerSettings::Field& f : PlayerSettings::Fields())
+        rules.push_back({std::string(PlayerSettings::kPrefix) + f.name, false, false, 0, 0, f.isFloat ? Kind::Float : Kind::Int, f.min, f.max});
+    for (const char* hint : FirstRunHints::kKeys) rules.push_back({hint, false, false, 0, 0, Kind::Int, 0, 1});
+    return rules;
 }
 
 bool Matches(const Rule& rule, std::string_view key) {
