@@ -83,9 +83,9 @@ std::string Lost(const Snapshot& before, const Snapshot& after) {
     return {};
 }
 
-pid_t StartBot(const fs::path& dir, uint32_t seed) {
-    std::vector<std::string> args = {BF_BOWFRONT_EXE, "--headless", "--autoplay", "--dt", "0.0333333", "--seed",
-                                     std::to_string(seed), "--data-dir", dir.string()};
+pid_t StartBot(const fs::path& dir, uint32_t seed, int quest) {
+    std::vector<std::string> args = {BF_BOWFRONT_EXE, "--headless", "--autoplay", "--autoplay-quest", std::to_string(quest),
+                                     "--dt", "0.0333333", "--seed", std::to_string(seed), "--data-dir", dir.string()};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -124,9 +124,15 @@ PlayerRecord PlayAndKill(int player) {
     const fs::path db = dir.Path() / "settings.db", log = dir.Path() / "bowfront.log";
     std::mt19937 rng(static_cast<uint32_t>(std::random_device{}()) + static_cast<uint32_t>(player));
     Snapshot committed;  // the last state read before the last kill
+    // Half the players play the short hold of the crossroads, done a few seconds in, so that many
+    // kills fall after a quest was completed, in its reward or in the next mission; the others
+    // play the first quest and are mostly killed in the middle of it.
+    const bool shortQuest = player % 2 == 1;
+    const int quest = shortQuest ? 2 : 1;
+    const int longestRunMs = shortQuest ? 9000 : 5000;
     for (int k = 0; k <= kKillsPerPlayer; ++k) {
         fs::remove(log);  // what the next start logs, not the killed run's
-        const pid_t pid = StartBot(dir.Path(), static_cast<uint32_t>(player * 1000 + k));
+        const pid_t pid = StartBot(dir.Path(), static_cast<uint32_t>(player * 1000 + k), quest);
         if (pid <= 0) {
             r.failures.push_back("the game did not start");
             return r;
@@ -157,7 +163,7 @@ PlayerRecord PlayAndKill(int player) {
             break;
         }
         // Plays from a fraction of a second to most of a mission, reading what is committed.
-        const auto killAt = Clock::now() + std::chrono::milliseconds(std::uniform_int_distribution<int>(100, 5000)(rng));
+        const auto killAt = Clock::now() + std::chrono::milliseconds(std::uniform_int_distribution<int>(100, longestRunMs)(rng));
         while (Clock::now() < killAt) {
             if (std::optional<Snapshot> s = ReadCommitted(db)) committed = std::move(*s);
             std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(5, 60)(rng)));
@@ -187,6 +193,7 @@ TEST(BotSurvivesKill, EveryCommittedValueReadsBackAfterSIGKILLAtRandomMoments) {
         EXPECT_GT(r.keysAtEnd, 3u);  // the bot got far enough to save progress
     }
     EXPECT_GE(kills, 200);
+    EXPECT_GE(withDifficulty, 20) << "too few kills came after a completed quest to tell";
     std::printf("[ kills    ] %d kills, %d of them after a quest had been completed\n", kills, withDifficulty);
 }
 
