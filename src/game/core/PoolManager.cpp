@@ -9,6 +9,10 @@
 
 namespace bf {
 
+namespace {
+SceneObject* FromTemplate(const void* key) { return Instantiate(*static_cast<const Template*>(key), *Scene::Active()); }
+}  // namespace
+
 PoolManager* PoolManager::Instance() { return instance.Get(); }
 
 PoolManager& PoolManager::Get() {
@@ -27,9 +31,7 @@ SceneObject* PoolManager::Create(const Template* prototype, const Vector3& posit
         LogError("PoolManager.Create: no template given");
         return nullptr;
     }
-    return Get().Take(prototype, position, rotation, [](const void* key) {
-        return Instantiate(*static_cast<const Template*>(key), *Scene::Active());
-    });
+    return Get().Take(prototype, position, rotation, FromTemplate);
 }
 
 SceneObject* PoolManager::Create(SceneObject* original, const Vector3& position, const Quaternion& rotation) {
@@ -55,18 +57,45 @@ SceneObject* PoolManager::Take(const void* key, const Vector3& position, const Q
         Prepare(*candidate);
         return candidate;
     }
+    SceneObject* made = Make(key, make);
+    if (!made) return nullptr;
+    made->GetTransform().SetPosition(position);
+    made->GetTransform().SetRotation(rotation);
+    Prepare(*made);
+    return made;
+}
+
+SceneObject* PoolManager::Make(const void* key, SceneObject* (*make)(const void* key)) {
     SceneObject* made = make(key);
     if (!made) return nullptr;
+    auto& list = templateInstances[key];
     list.emplace_back(made);
     made->SetName(made->Name() + std::to_string(list.size()));
     std::vector<IPool*> hooks;
     made->FindAllInChildren<IPool>(hooks, false);
     auto& cached = instanceHooks[made->GetHandle()];
     for (IPool* h : hooks) cached.emplace_back(h);
-    made->GetTransform().SetPosition(position);
-    made->GetTransform().SetRotation(rotation);
-    Prepare(*made);
     return made;
+}
+
+bool PoolManager::MakeSpare(const Template* prototype, size_t count) {
+    if (!prototype) return false;
+    PoolManager& pool = Get();
+    if (const auto* list = pool.InstancesOf(prototype); list && list->size() >= count) return false;
+    SceneObject* made = pool.Make(prototype, FromTemplate);
+    if (!made) return false;
+    made->SetActive(false);
+    return true;
+}
+
+size_t PoolManager::MakeSpares(const std::vector<Spare>& spares, size_t next, int budget) {
+    for (int made = 0; made < budget && next < spares.size();) {
+        if (MakeSpare(spares[next].prototype, spares[next].count))
+            ++made;
+        else
+            ++next;  // this one has its count (or cannot be made)
+    }
+    return next;
 }
 
 void PoolManager::Prepare(SceneObject& instance) {
@@ -95,6 +124,12 @@ void PoolManager::Erase(SceneObject* object) {
 
 bool PoolManager::IsPooled(const SceneObject& object) const {
     return instanceHooks.count(object.GetHandle()) > 0;
+}
+
+size_t PoolManager::InstanceCount() const {
+    size_t n = 0;
+    for (const auto& [key, list] : templateInstances) n += list.size();
+    return n;
 }
 
 const std::vector<Ref<SceneObject>>* PoolManager::InstancesOf(const void* key) const {

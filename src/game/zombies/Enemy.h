@@ -36,6 +36,7 @@ class Enemy : public Behaviour, public IPool {
 public:
     static constexpr float firePointCooldown = 0.75f;  // seconds between two fire crystals
     static constexpr size_t maxCorpseCount = 2;
+    static constexpr float defaultLameSpeed = 0.7f;  // metres per second
 
     Enemy();
     ~Enemy() override;
@@ -46,7 +47,7 @@ public:
     float _acceleration = 2;      // speed units per second
     float _deacceleration = 4;    // speed units per second
     float healthySpeed = 2.5f;    // metres per second, phase Second
-    float lameSpeed = 0.7f;       // metres per second
+    float lameSpeed = defaultLameSpeed;
     float _distantToAttack = 1;   // metres, horizontal
     const Template* bloodParticle = nullptr;
     Ref<Collider> headCollider;

@@ -1,6 +1,7 @@
 #include "game/zombies/ZombieFarm.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -22,7 +23,24 @@ namespace bf {
 
 namespace {
 constexpr float kClearRadius = 10;  // metres around the resurrected player
+constexpr double kRarity = 1e-6;    // a crowd of one kind this unlikely is left to chance
+constexpr int kMostTicks = 200;     // a crawl slower than this is bad data, not a crowd to make ahead
+
+// The least c such that more than c hits in n draws of chance p are rarer than `rarity`.
+size_t BinomialBound(int n, double p, double rarity) {
+    if (n <= 0 || p <= 0) return 0;
+    if (p >= 1) return static_cast<size_t>(n);
+    double pmf = std::pow(1 - p, n);
+    double cdf = pmf;
+    int c = 0;
+    while (c < n && 1 - cdf >= rarity) {
+        pmf *= static_cast<double>(n - c) / (c + 1) * p / (1 - p);
+        cdf += pmf;
+        ++c;
+    }
+    return static_cast<size_t>(c);
 }
+}  // namespace
 
 bool ZombieFarm::Ready() const {
     return currentLibrary && !currentLibrary->zombieTemplates.empty() &&
@@ -42,6 +60,11 @@ void ZombieFarm::OnStart() {
         SetEnabled(false);
         return;
     }
+    // Every zombie the fight can need is made now, a few a frame while the curtain opens: one
+    // made in the middle of a fight costs a frame's hitch and heap allocations, and a pool kept
+    // per kind would go on growing whenever chance puts more of one kind out than ever before.
+    spares = SparesNeeded();
+    nextSpare = 0;
     Prewarm(spawn.z, calmZombieSpeed);
     EndScreen* end = EndScreen::Instance.Get();
     if (!end) end = FindFirst<EndScreen>(true);
@@ -53,6 +76,7 @@ void ZombieFarm::OnDestroy() {
 }
 
 void ZombieFarm::Update() {
+    if (nextSpare < spares.size()) nextSpare = PoolManager::MakeSpares(spares, nextSpare, sparesPerFrame);
     timeFromLastSpawn += Time::deltaTime;
     if (timeFromLastSpawn < currentSpawnStep) return;
     if (std::optional<Vector3> position = SpawnTick())
@@ -108,6 +132,33 @@ void ZombieFarm::Prewarm(float seconds, float speed) {
         return;
     }
     for (const Vector3& p : positions) PoolManager::Create(currentLibrary->Random(allowed), p, QuaternionIdentity);
+}
+
+std::vector<PoolManager::Spare> ZombieFarm::SparesNeeded() const {
+    std::vector<PoolManager::Spare> out;
+    if (!currentLibrary || currentLibrary->zombieTemplates.empty()) return out;
+    const Vector3 player = Player::HipsPosition();
+    const float step = std::max(currentSpawnStep, 1.0f);  // every interval after the first
+    float farthest = 0;
+    for (const Ref<Transform>& point : spawnPoints) {
+        const Transform* t = point.Get();
+        if (!t) continue;
+        Vector3 d = t->Position() - player;
+        d.y = 0;
+        farthest = std::max(farthest, Magnitude(d));
+    }
+    farthest += positionSpread / 2 * 0.5f * step;
+    const std::vector<const Template*>& kinds = currentLibrary->zombieTemplates;
+    for (const Template* kind : kinds) {
+        if (!kind || std::any_of(out.begin(), out.end(), [kind](const PoolManager::Spare& s) { return s.prototype == kind; })) continue;
+        const float speed = ZombieLibrary::LameSpeed(*kind);
+        if (speed <= 0) continue;  // one that never arrives has no crowd to count
+        const double share = static_cast<double>(std::count(kinds.begin(), kinds.end(), kind)) / kinds.size();
+        // Every tick of the crossing is counted as a spawn, pauses between waves or not.
+        const int ticks = static_cast<int>(std::min(std::ceil(farthest / speed / step), static_cast<float>(kMostTicks)));
+        out.push_back({kind, BinomialBound(ticks, share, kRarity) + Enemy::maxCorpseCount});
+    }
+    return out;
 }
 
 void ZombieFarm::OnResurrected() {

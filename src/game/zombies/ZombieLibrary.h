@@ -21,6 +21,8 @@ public:
     // Whether the template's zombie may already be walking when the mission starts (its Enemy's
     // CanSpawnInPrewarmPhase, looked up through the templates it is built on).
     static bool CanSpawnInPrewarmPhase(const Template& zombie);
+    // The slowest it walks, metres per second (its Enemy's lameSpeed, looked up the same way).
+    static float LameSpeed(const Template& zombie);
 
     static void Describe(TypeBuilder<ZombieLibrary>& t);
 };

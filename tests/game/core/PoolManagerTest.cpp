@@ -15,6 +15,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/animation/Model.h"
+#include "game/core/PoolWarmer.h"
 #include "game/core/Timer.h"
 
 namespace bf {
@@ -55,6 +56,51 @@ TEST(PoolManager, NamesInstancesAndReusesTheEarliestFree) {
     EXPECT_TRUE(QuatEquals(again->GetTransform().Rotation(), Euler(0, 90, 0)));
     EXPECT_EQ(again->GetComponent<Counted>()->taken, 2);
     EXPECT_EQ(again->GetTransform().Child(0)->GetComponent<Counted>()->taken, 2);
+}
+
+// Spares are made inactive, up to the count asked for, and handed out before anything new is made.
+TEST(PoolManager, SparesWaitInactiveAndAreHandedOutFirst) {
+    test::World world(test::GameOptions());
+    const Template spark("spark", "spark.template.json", {{"name", "spark"}});
+    EXPECT_TRUE(PoolManager::MakeSpare(&spark, 2));
+    EXPECT_TRUE(PoolManager::MakeSpare(&spark, 2));
+    EXPECT_FALSE(PoolManager::MakeSpare(&spark, 2));
+    EXPECT_FALSE(PoolManager::MakeSpare(nullptr, 2));
+    const auto* list = PoolManager::Instance()->InstancesOf(&spark);
+    ASSERT_TRUE(list && list->size() == 2u);
+    for (const auto& r : *list) EXPECT_FALSE(r->ActiveSelf());
+    EXPECT_EQ((*list)[1]->Name(), "spark2");
+    SceneObject* first = PoolManager::Create(&spark, {1, 0, 0});
+    SceneObject* second = PoolManager::Create(&spark, {2, 0, 0});
+    EXPECT_EQ(first, (*list)[0].Get());
+    EXPECT_EQ(second, (*list)[1].Get());
+    EXPECT_TRUE(second->ActiveSelf());
+    PoolManager::Create(&spark, {3, 0, 0});
+    EXPECT_EQ(PoolManager::Instance()->InstanceCount(), 3u);
+    EXPECT_FALSE(PoolManager::MakeSpare(&spark, 3));
+}
+
+TEST(PoolWarmer, MakesItsCountsAFewAFrameThenRests) {
+    test::World world(test::GameOptions());
+    const Template spark("spark", "spark.template.json", {{"name", "spark"}});
+    const Template mark("mark", "mark.template.json", {{"name", "mark"}});
+    auto& warmer = world.Create("warmer").AddComponent<PoolWarmer>();
+    warmer.templates = {&spark, &mark, &mark};
+    warmer.counts = {3, 2};  // the third template has no count: left out, with a warning
+    warmer.perFrame = 2;
+    auto made = [] {
+        const PoolManager* pool = PoolManager::Instance();
+        return pool ? pool->InstanceCount() : 0u;
+    };
+    std::vector<size_t> perFrame;
+    for (int i = 0; i < 4; ++i) {
+        world.Step();
+        perFrame.push_back(made());
+    }
+    EXPECT_EQ(perFrame, (std::vector<size_t>{2, 4, 5, 5}));
+    EXPECT_EQ(PoolManager::Instance()->InstancesOf(&mark)->size(), 2u);
+    EXPECT_FALSE(warmer.Enabled());
+    EXPECT_TRUE(world.Log().Contains("3 templates but 2 counts"));
 }
 
 TEST(PoolManager, ParentedActiveInstanceIsNotFree) {

@@ -35,9 +35,11 @@ struct Farm {
         o.frameTime = frameTime;
         return o;
     }
-    const Template* Kind(const std::string& name, bool prewarm = true) {
+    // lameSpeed 0: the Enemy's own.
+    const Template* Kind(const std::string& name, bool prewarm = true, float lameSpeed = 0) {
         nlohmann::json root = {{"name", name}};
         if (!prewarm) root["components"] = {{{"type", "Enemy"}, {"CanSpawnInPrewarmPhase", false}}};
+        if (lameSpeed > 0) root["components"] = {{{"type", "Enemy"}, {"lameSpeed", lameSpeed}}};
         kinds.push_back(std::make_unique<Template>(name, name + ".template.json", root));
         return kinds.back().get();
     }
@@ -59,6 +61,15 @@ struct Farm {
         farm->waveParametersPerDifficulty = {waves};
         farm->waveMode = mode;
         return *farm;
+    }
+    size_t Instances(const Template* kind) const {
+        const auto* list = PoolManager::Instance() ? PoolManager::Instance()->InstancesOf(kind) : nullptr;
+        return list ? list->size() : 0;
+    }
+    size_t SparesOf(const Template* kind) const {
+        for (const PoolManager::Spare& s : farm->Spares())
+            if (s.prototype == kind) return s.count;
+        return 0;
     }
     std::vector<SceneObject*> Spawned(const Template* kind) const {
         std::vector<SceneObject*> out;
@@ -189,6 +200,66 @@ TEST(ZombieFarm, MissingTablesReadAsZero) {
     EXPECT_EQ(f.Spawned(walker).size(), 1u);
     f.world.StepSeconds(1.0);
     EXPECT_EQ(f.Spawned(walker).size(), 2u);
+}
+
+// The farm has made, before play needs them, as many of each kind as can be out at once: with one
+// kind, one for every spawn tick of its slowest crossing from the farthest point, and the corpses.
+TEST(ZombieFarm, MakesItsSparesAFewAFrameAndPlayTakesThemFirst) {
+    Farm f;
+    const Template* walker = f.Kind("walker");
+    f.Make({2, 0, 0}, {}, ZombieFarm::WaveMode::SimpleRandom, walker);
+    size_t made = 0;
+    for (int frame = 0; frame < 8; ++frame) {
+        f.world.Step();
+        EXPECT_LE(f.Instances(walker) - made, static_cast<size_t>(ZombieFarm::sparesPerFrame)) << frame;
+        made = f.Instances(walker);
+    }
+    // 20 m at an Enemy's 0.7 m/s take 29 s: 15 ticks of 2 s; and two corpses lying.
+    EXPECT_EQ(f.SparesOf(walker), 17u);
+    EXPECT_EQ(made, 17u);
+    EXPECT_TRUE(f.Spawned(walker).empty());  // 1 s in: spares only, all back in the pool
+    // A minute of spawns, each zombie struck down a few seconds after it came: no new one made.
+    for (int frame = 0; frame < 480; ++frame) {
+        f.world.Step();
+        if (frame % 24 == 0)
+            for (SceneObject* z : f.Spawned(walker)) PoolManager::Erase(z);
+    }
+    EXPECT_EQ(f.Instances(walker), 17u);
+    EXPECT_EQ(f.world.Log().Errors(), std::vector<std::string>{});
+}
+
+// Each kind gets its share of the crowd with room for bad luck: more for one listed twice, for a
+// slower walker, a farther spawn point or a shorter step; never more than the whole crossing.
+TEST(ZombieFarm, SparesFollowTheShareTheCrossingAndTheSpawnRate) {
+    struct Case {
+        const char* what;
+        float step, distance, slowSpeed;
+    };
+    const Case base{"base", 2, 20, 0.7f};
+    auto spares = [](const Case& c) {
+        Farm f;
+        const Template* once = f.Kind("once", true, 0.7f);
+        const Template* twice = f.Kind("twice", true, c.slowSpeed);
+        f.Library({once, twice, twice});
+        f.point->GetTransform().SetPosition({0, 0, c.distance});
+        f.Make({c.step, 0, 0});
+        f.world.Step();
+        return std::pair{f.SparesOf(once), f.SparesOf(twice)};
+    };
+    const auto [once, twice] = spares(base);
+    EXPECT_GT(twice, once);
+    // 15 ticks: a third of them is 5, two thirds 10; all of them and the corpses is 17.
+    EXPECT_GT(once, 5u + 2u);
+    EXPECT_GT(twice, 10u + 2u);
+    EXPECT_LE(twice, 17u);
+    for (const Case& c : {Case{"slower", 2, 20, 0.35f}, Case{"farther", 2, 40, 0.7f}, Case{"shorter step", 1, 20, 0.7f}}) {
+        SCOPED_TRACE(c.what);
+        const auto [o, t] = spares(c);
+        EXPECT_GT(t, twice);
+        if (c.slowSpeed == base.slowSpeed) {
+            EXPECT_GT(o, once);
+        }
+    }
 }
 
 // Zombies on the generated rig around a target, and a resurrection.
