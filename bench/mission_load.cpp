@@ -3,7 +3,9 @@
 // from the spawner, the canvas with the goal's texts. The menu is loaded first, as in a run; the
 // first load of each mission also reads its level's models from disk, a later one (a replay
 // from the end screen) finds them loaded. Each is timed with its first frame, in which the zombie
-// farm places the dead that were already walking.
+// farm places the dead that were already walking. The worst of the next second's frames, under
+// the opening curtain, in which the farm and the mission make their spare zombies and effects,
+// is reported beside it.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -32,6 +34,7 @@ double LoadMs(Engine& engine, const char* scene, bool& ok) {
 void BM_MissionLoad(benchmark::State& state, const char* mission) {
     Engine& engine = *shared->engine;
     double worst = 0;
+    double curtainWorst = 0;
     for (auto _ : state) {
         state.PauseTiming();
         bool ok = engine.LoadSceneNow("Menu");
@@ -44,8 +47,15 @@ void BM_MissionLoad(benchmark::State& state, const char* mission) {
         }
         state.SetIterationTime(ms / 1000.0);
         worst = std::max(worst, ms);
+        for (int frame = 0; frame < 60; ++frame) {
+            const auto start = std::chrono::steady_clock::now();
+            engine.Frame(1.0f / 60.0f);
+            curtainWorst = std::max(curtainWorst,
+                                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
     }
     state.counters["worst_ms"] = worst;
+    state.counters["curtain_frame_worst_ms"] = curtainWorst;
     state.counters["budget_ms"] = kBudgetMs;
     if (worst > kBudgetMs) state.SkipWithError("a load of this mission is over its budget");
 }

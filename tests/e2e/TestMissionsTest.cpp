@@ -160,20 +160,20 @@ TEST(TestMissions, EscortHasThreeSurvivors) {
 // that comes within 7 m of the archer (a head shot; a helmeted one is removed by script), so
 // that the crowd stays as large as the waves make it.
 struct Crowd {
-    size_t active = 0;     // zombies out of the pool, corpses included
-    size_t instances = 0;  // everything the pool has made
+    size_t active = 0;   // zombies out of the pool, corpses included
+    size_t zombies = 0;  // zombies the pool has made
 };
 
-Crowd Count(const std::set<const Template*>& kinds, std::map<const Template*, size_t>* peaks) {
+// Zombies out and made; and the most instances of every pooled template out at once so far.
+Crowd Count(const std::set<const Template*>& kinds, std::map<const void*, size_t>* peaks) {
     Crowd c;
-    for (const Template* kind : kinds) {
-        const auto* list = PoolManager::Instance()->InstancesOf(kind);
-        if (!list) continue;
+    for (const auto& [key, list] : PoolManager::Instance()->Pools()) {
         size_t active = 0;
-        for (const auto& r : *list) active += r && r->ActiveSelf() ? 1 : 0;
+        for (const auto& r : list) active += r && r->ActiveSelf() ? 1 : 0;
+        if (peaks) (*peaks)[key] = std::max((*peaks)[key], active);
+        if (!kinds.count(static_cast<const Template*>(key))) continue;
         c.active += active;
-        c.instances += list->size();
-        if (peaks) (*peaks)[kind] = std::max((*peaks)[kind], active);
+        c.zombies += list.size();
     }
     return c;
 }
@@ -191,9 +191,9 @@ TEST(TestMissions, WavesAtTheHighestDifficultyLevelOff) {
         kinds.insert(library->zombieTemplates.begin(), library->zombieTemplates.end());
 
     const int frames = static_cast<int>(seconds * 30);
-    const int settled = 60 * 30, early = 120 * 30;  // frames: the crowd has built up by the fifth wave
-    std::map<const Template*, size_t> peaks;
-    size_t earlyPeak = 0, latePeak = 0, instancesAtTwoMinutes = 0;
+    const int settled = 60 * 30, early = 120 * 30, five = 300 * 30;  // frames: the crowd has built up by the fifth wave
+    std::map<const void*, size_t> peaks;
+    size_t earlyPeak = 0, latePeak = 0, zombiesAtTwoMinutes = 0, pooledAtTwoMinutes = 0, pooledAtFive = 0;
     std::vector<double> frameMs;
     frameMs.reserve(static_cast<size_t>(frames));
     std::vector<Enemy*> zombies;
@@ -211,26 +211,37 @@ TEST(TestMissions, WavesAtTheHighestDifficultyLevelOff) {
         const Crowd c = Count(kinds, &peaks);
         if (i >= settled && i < early) earlyPeak = std::max(earlyPeak, c.active);
         if (i >= early) latePeak = std::max(latePeak, c.active);
-        if (i == early) instancesAtTwoMinutes = c.instances;
+        if (i == early) {
+            zombiesAtTwoMinutes = c.zombies;
+            pooledAtTwoMinutes = PoolManager::Instance()->InstanceCount();
+        }
+        if (i == five) pooledAtFive = PoolManager::Instance()->InstanceCount();
     }
     const Crowd end = Count(kinds, nullptr);
+    const size_t pooled = PoolManager::Instance()->InstanceCount();
     double total = 0;
     for (double ms : frameMs) total += ms;
     std::sort(frameMs.begin(), frameMs.end());
     std::printf("long run: %.0f s of game time in %d frames: %.2f ms per frame on average, p99 %.2f ms, worst %.1f ms; "
-                "%d waves; most zombies out at once %zu (1-2 min) and %zu (after); pool instances %zu at 2 min, %zu at the end\n",
+                "%d waves; most zombies out at once %zu (1-2 min) and %zu (after); zombies made %zu at 2 min, %zu at "
+                "the end; everything pooled %zu at 2 min, %zu at 5 min, %zu at the end:",
                 seconds, frames, total / frames, frameMs[frameMs.size() * 99 / 100], frameMs.back(), farm->currentWave,
-                earlyPeak, latePeak, instancesAtTwoMinutes, end.instances);
+                earlyPeak, latePeak, zombiesAtTwoMinutes, end.zombies, pooledAtTwoMinutes, pooledAtFive, pooled);
+    for (const auto& [key, list] : PoolManager::Instance()->Pools())
+        if (!list.empty() && list.front()) std::printf(" %s %zu (%zu out at most)", list.front()->Name().c_str(), list.size(), peaks[key]);
+    std::printf("\n");
 
     EXPECT_GE(farm->currentWave, 8);
     EXPECT_EQ(m.failed, 0);
     // The crowd stops growing once the waves run into each other...
     EXPECT_LE(latePeak, earlyPeak + 3);
-    // ...and the pool never makes a zombie while one of its kind waits unused: each kind has
-    // exactly as many instances as were ever out at once.
-    for (const Template* kind : kinds) {
-        const auto* list = PoolManager::Instance()->InstancesOf(kind);
-        EXPECT_EQ(list ? list->size() : 0u, peaks[kind]) << kind->Name();
+    // ...and so does the pool: nothing, zombie or effect, is made after the first waves.
+    EXPECT_EQ(pooled, pooledAtTwoMinutes);
+    // Each kind holds the spares made under the opening curtain and not one more: the crowd
+    // never outgrew them.
+    for (const PoolManager::Spare& spare : farm->Spares()) {
+        const auto* list = PoolManager::Instance()->InstancesOf(spare.prototype);
+        EXPECT_EQ(list ? list->size() : 0u, spare.count) << spare.prototype->Name() << ", most out at once " << peaks[spare.prototype];
     }
     EXPECT_EQ(m.world.Log().Errors(), std::vector<std::string>{});
 }
