@@ -136,6 +136,19 @@ void Scene::ForgetStart(Behaviour& b) {
             if (e == &b) e = nullptr;
 }
 
+void Scene::StartNow(const SceneObject& root) {
+    const Transform& top = root.GetTransform();
+    for (auto* q : {&startQueue, &startQueueNext})
+        for (size_t i = 0; i < q->size(); ++i) {  // by index: a start may queue more
+            Behaviour* b = (*q)[i];
+            if (!b || !b->live || !b->Owner().GetTransform().IsChildOf(top)) continue;
+            (*q)[i] = nullptr;
+            b->startQueued = false;
+            b->started = true;
+            if (b->Type().hooks & kHookOnStart) CallGuarded(*b, "OnStart", [b] { b->OnStart(); });
+        }
+}
+
 void Scene::RunStarts() {
     runningStarts = true;
     for (size_t i = 0; i < startQueue.size(); ++i) {

@@ -81,6 +81,10 @@ public:
     // An active object by name.
     SceneObject* Find(std::string_view objectName) const;
 
+    // Runs at once the first-frame starts still queued for the live behaviours of root and its
+    // children, for an object made ahead of its use: its first frame in play then sets nothing up.
+    void StartNow(const SceneObject& root);
+
     // Frame phases, called by the engine's frame loop.
     void RunStarts();
     void RunFixedStep();

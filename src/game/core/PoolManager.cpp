@@ -84,6 +84,8 @@ bool PoolManager::MakeSpare(const Template* prototype, size_t count) {
     if (const auto* list = pool.InstancesOf(prototype); list && list->size() >= count) return false;
     SceneObject* made = pool.Make(prototype, FromTemplate);
     if (!made) return false;
+    // Its setup runs now rather than in the middle of the fight that first takes it.
+    made->GetScene().StartNow(*made);
     made->SetActive(false);
     return true;
 }

@@ -23,9 +23,10 @@ public:
     static SceneObject* Create(SceneObject* original, const Vector3& position, const Quaternion& rotation);
     // Deactivates a pooled instance; destroys (at the end of the frame) anything else.
     static void Erase(SceneObject* object);
-    // Makes one more instance of the template, inactive at once and not handed out, while the
-    // pool holds fewer than `count` of it; false when it already holds that many (or the
-    // instance could not be made). Lets a scene pay for its instances before play needs them.
+    // Makes one more instance of the template while the pool holds fewer than `count` of it: its
+    // starts run at once, then it is inactive, not handed out (no OnTakeFromPool until it is).
+    // False when the pool already holds that many (or the instance could not be made). Lets a
+    // scene pay for its instances before play needs them.
     static bool MakeSpare(const Template* prototype, size_t count);
     struct Spare {
         const Template* prototype = nullptr;

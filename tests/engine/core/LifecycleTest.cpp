@@ -61,6 +61,23 @@ INSTANTIATE_TEST_SUITE_P(
                  w.Step(2);
              },
              {"spawned.OnCreate", "spawned.OnEnable", "spawned.OnStart", "spawned.Update", "spawned.AfterUpdate"}},
+        Case{"StartedNowStartsOnceAndAtOnce",
+             [](test::World& w, Journal& j) {
+                 auto& parent = w.Create("p");
+                 AddProbe(parent, j);
+                 AddProbe(w.Create("c", &parent.GetTransform()), j);
+                 AddProbe(w.Create("other"), j);
+                 j.Clear();
+                 w.GetScene().StartNow(parent);
+                 parent.SetActive(false);
+                 j.lines.push_back("--");
+                 w.Step(1);
+                 parent.SetActive(true);
+                 w.Step(1);
+             },
+             {"p.OnStart", "c.OnStart", "p.OnDisable", "c.OnDisable", "--", "other.OnStart", "other.Update",
+              "other.AfterUpdate", "p.OnEnable", "c.OnEnable", "p.Update", "c.Update", "other.Update", "p.AfterUpdate",
+              "c.AfterUpdate", "other.AfterUpdate"}},
         Case{"DeactivatedAndActivated",
              [](test::World& w, Journal& j) {
                  auto& o = w.Create("a");
