@@ -31,9 +31,13 @@ constexpr float kNoWalk = std::numeric_limits<float>::quiet_NaN();
 constexpr float kStopWithin = 0.3f;     // metres from where it wants to stand
 constexpr float kBehindTheRow = 1.5f;   // metres behind the rear survivor
 constexpr float kShootingRange = 24;    // metres along the line
+constexpr float kBodyAway = 3;          // metres between a zombie and its head that show a lost body
 constexpr float kStickiness = 1;        // metres a new threat must be nearer to change targets
 constexpr float kMaxTurn = 0.12f;       // radians asked of the crosshair in one frame
-constexpr float kSettled = 0.004f;      // radians of aiming error that count as on target
+constexpr float kSettled = 0.004f;      // radians of aiming error that count as on target, far off
+constexpr float kHitRadius = 0.08f;     // metres off the aim point that still hit the part
+constexpr float kMaxTolerance = 0.05f;  // radians, however near the zombie
+constexpr float kPointBlank = 0.5f;     // metres past the bow's tip within which a head is not aimed at
 
 bool Has(const Enemy& zombie, DamageType part) {
     return std::find(zombie.armor.begin(), zombie.armor.end(), part) != zombie.armor.end();
@@ -174,6 +178,10 @@ Enemy* MissionPlayer::ChooseTarget() {
             continue;
         const float z = zombie->position().z;
         if (std::fabs(z - archer) > kShootingRange) continue;
+        // A body that is not where the zombie stands (its limbs left behind by a fall) takes no
+        // arrow: shooting at it only wastes the time the others need.
+        if (SqrMagnitude(CentreOf(zombie->headCollider, zombie->position()) - zombie->position()) > kBodyAway * kBodyAway)
+            continue;
         // How near it is to what it could eat: the archer, or a survivor still on the way.
         float threat = std::fabs(z - archer);
         for (const NPC* npc : survivors)
@@ -194,6 +202,9 @@ Enemy* MissionPlayer::ChooseTarget() {
 
 Vector3 MissionPlayer::AimPoint(const Enemy& zombie) const {
     const Vector3 head = CentreOf(zombie.headCollider, zombie.position() + Vector3(0, 1.6f, 0));
+    // At arm's length the head is level with the bow's tip: the shot goes down into the body.
+    const float side = zombie.position().z >= Player::HipsPosition().z ? 1.0f : -1.0f;
+    if (side * (head.z - Player::ArrowSpawnPosition().z) < kPointBlank) return Lerp(zombie.position(), head, 0.45f);
     if (!Has(zombie, DamageType::Head)) return head;
     // A helmet: a thigh, where the leg is bare, else the chest.
     for (const auto* legs : {&zombie.rightLegColliders, &zombie.leftLegColliders}) {
@@ -215,11 +226,13 @@ MissionPlayer::Aim MissionPlayer::AimError(const Vector3& point) const {
     // Where the target will be when the arrow gets there.
     Vector3 led = point;
     for (int i = 0; i < 3; ++i) led = point + targetVelocity * (std::fabs(led.z - start.z) / arrowSpeed);
-    const float d = std::max(std::fabs(led.z - start.z), 0.3f);
+    // The side is the zombie's, seen from the archer: a zombie at arm's length may stand nearer
+    // than the bow's tip, and the shot must still go its way.
+    const float side = led.z >= Player::HipsPosition().z ? 1.0f : -1.0f;
+    const float d = std::max(side * (led.z - start.z), 0.3f);
     const float h = led.y - start.y;
     const float root = v2 * v2 - g * (g * d * d + 2 * h * v2);
     const float elevation = root >= 0 ? std::atan((v2 - std::sqrt(root)) / (g * d)) : Pi / 4;
-    const float side = led.z >= start.z ? 1.0f : -1.0f;
     const float wanted = std::atan2(std::sin(elevation), side * std::cos(elevation));
     // Where the ray through the crosshair's dot meets the play plane now.
     const Ray ray = camera->ScreenPointToRay(Vector2(crosshair->Position()));
@@ -229,6 +242,7 @@ MissionPlayer::Aim MissionPlayer::AimError(const Vector3& point) const {
     const Vector3 toDot = *onPlane - start;
     // The dot's angle grows from straight down through +z to straight up, as this one does.
     aim.error = Wrapped(wanted - std::atan2(toDot.y, toDot.z));
+    aim.tolerance = Clamp(kHitRadius / std::max(Magnitude(led - start), 0.1f), kSettled, kMaxTolerance);
     aim.valid = true;
     return aim;
 }
@@ -285,7 +299,8 @@ void MissionPlayer::Shoot(float dt) {
     pendingTurns[1] = turn;
 
     // On target, or following a walking one as closely as the drags' lag allows.
-    const bool settled = std::fabs(aim.error) < 1.5f * kSettled && std::fabs(aim.error - inFlight) < kSettled / 2;
+    const bool settled =
+        std::fabs(aim.error) < 1.5f * aim.tolerance && std::fabs(aim.error - inFlight) < aim.tolerance / 2;
     settledFor = settled ? settledFor + dt : 0;
     if (settledFor <= 0 || crosshair->GetForceState() < 1) return;
     Input::InjectTouchUp(kFinger, fingerAt);

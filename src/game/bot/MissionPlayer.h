@@ -49,6 +49,7 @@ private:
     struct Aim {
         bool valid = false;
         float error = 0;  // radians the launch direction must still turn (positive: towards +θ)
+        float tolerance = 0;  // radians off that still hit: wider the nearer the target
     };
 
     void Walk(float dt);
