@@ -1,11 +1,15 @@
 // The autoplay bot plays every mission of the game headless, through injected touches only:
-// each one is won at difficulty 0 with a fixed seed, and the first quest at difficulty 5 within
-// three tries for each of three seeds. The balance table (wins per mission and difficulty over a
-// few seeds) is a disabled test to run by hand: --gtest_also_run_disabled_tests.
+// each one is won at difficulty 0 with each of five fixed seeds, and the first quest at
+// difficulty 5 within three tries for each of three seeds. The balance table (wins per mission
+// and difficulty over a few seeds) is a disabled test to run by hand:
+// --gtest_also_run_disabled_tests.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "BotWorld.h"
@@ -19,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kMissionLimit = 300;  // seconds of game time a mission may take
-constexpr uint32_t kSeed = 1;          // the fixed seed of the difficulty-0 runs
+constexpr uint32_t kSeeds[] = {1, 2, 3, 4, 5};  // the fixed seeds of the difficulty-0 runs
 constexpr const char* kFirstQuest = "old_farm";  // the map's first marker
 
 // Every quest whose mission is in the game, lowest level first.
@@ -62,16 +66,24 @@ Outcome Play(const std::string& questName, int difficulty, uint32_t seed) {
     return o;
 }
 
-TEST(BotPlaysMissions, EveryMissionIsWonAtDifficultyZero) {
-    const std::vector<std::string> quests = QuestsWithMissions();
-    ASSERT_GE(quests.size(), 3u);
-    for (const std::string& quest : quests) {
-        const Outcome o = Play(quest, 0, kSeed);
-        EXPECT_TRUE(o.completed) << quest << ": " << (o.failed ? "lost" : "not over") << " after " << o.seconds << " s";
-        std::printf("[ bot      ] %-14s difficulty 0, seed %u: %s in %.0f s, %d kills\n", quest.c_str(), kSeed,
+// A new player's mission is no coin toss: each is won with every one of a few seeds, each
+// mission in a program of its own so that they run side by side.
+class EveryMission : public testing::TestWithParam<std::string> {};
+
+TEST_P(EveryMission, IsWonAtDifficultyZeroWithEverySeed) {
+    for (uint32_t seed : kSeeds) {
+        const Outcome o = Play(GetParam(), 0, seed);
+        EXPECT_TRUE(o.completed) << GetParam() << ", seed " << seed << ": " << (o.failed ? "lost" : "not over")
+                                 << " after " << o.seconds << " s";
+        std::printf("[ bot      ] %-14s difficulty 0, seed %u: %s in %.0f s, %d kills\n", GetParam().c_str(), seed,
                     o.completed ? "won" : "lost", o.seconds, o.kills);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(BotPlaysMissions, EveryMission, testing::ValuesIn(QuestsWithMissions()),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+
+TEST(BotPlaysMissions, EveryQuestWithAMissionIsPlayed) { EXPECT_GE(QuestsWithMissions().size(), 8u); }
 
 TEST(BotPlaysMissions, TheFirstQuestAtDifficultyFiveIsWonWithinThreeTriesForEachSeed) {
     int tries = 0, wins = 0;
@@ -88,18 +100,42 @@ TEST(BotPlaysMissions, TheFirstQuestAtDifficultyFiveIsWonWithinThreeTriesForEach
     std::printf("[ bot      ] %s difficulty 5: %d of %d tries won\n", kFirstQuest, wins, tries);
 }
 
+// A comma-separated list from the environment, or the fallback when the variable is unset.
+std::vector<std::string> ListFromEnvironment(const char* name, std::vector<std::string> fallback) {
+    const char* value = std::getenv(name);
+    if (!value || !*value) return fallback;
+    std::vector<std::string> items;
+    std::stringstream in(value);
+    for (std::string item; std::getline(in, item, ',');)
+        if (!item.empty()) items.push_back(item);
+    return items;
+}
+
+// Every quest at difficulties 0-5 over seeds 1-5, one line per run and one per cell. Narrowed by
+// BF_BALANCE_QUESTS, BF_BALANCE_DIFFICULTIES and BF_BALANCE_SEEDS (comma lists), so that a few of
+// these programs can share the table between them.
 TEST(BotPlaysMissions, DISABLED_BalanceTable) {
-    std::printf("%-14s %-10s %s\n", "quest", "difficulty", "won of tries (mean seconds)");
-    for (const std::string& quest : QuestsWithMissions()) {
-        for (int difficulty : {0, 1, 2, 3, 5}) {
+    const std::vector<std::string> quests = ListFromEnvironment("BF_BALANCE_QUESTS", QuestsWithMissions());
+    const std::vector<std::string> difficulties =
+        ListFromEnvironment("BF_BALANCE_DIFFICULTIES", {"0", "1", "2", "3", "4", "5"});
+    const std::vector<std::string> seeds = ListFromEnvironment("BF_BALANCE_SEEDS", {"1", "2", "3", "4", "5"});
+    for (const std::string& quest : quests) {
+        for (const std::string& difficulty : difficulties) {
             int wins = 0, runs = 0;
             double seconds = 0;
-            for (uint32_t seed = 1; seed <= 5; ++seed, ++runs) {
-                const Outcome o = Play(quest, difficulty, seed);
+            for (const std::string& seed : seeds) {
+                const Outcome o = Play(quest, std::stoi(difficulty), static_cast<uint32_t>(std::stoul(seed)));
                 wins += o.completed;
                 seconds += o.seconds;
+                ++runs;
+                std::printf("[ run      ] %-14s difficulty %s seed %-4s %s in %.0f s, %d kills\n", quest.c_str(),
+                            difficulty.c_str(), seed.c_str(), o.completed ? "won " : (o.failed ? "lost" : "over"),
+                            o.seconds, o.kills);
+                std::fflush(stdout);
             }
-            std::printf("%-14s %-10d %d of %d (%.0f s)\n", quest.c_str(), difficulty, wins, runs, seconds / runs);
+            std::printf("[ table    ] %-14s difficulty %s: %d of %d won (%.0f s mean)\n", quest.c_str(),
+                        difficulty.c_str(), wins, runs, runs ? seconds / runs : 0.0);
+            std::fflush(stdout);
         }
     }
 }
