@@ -59,8 +59,8 @@ void Behaviour::StopRoutine(RoutineHandle handle) { Owner().GetScene().Routines(
 
 void Behaviour::StopAllRoutines() { Owner().GetScene().Routines().StopAll(*this); }
 
-void Behaviour::ScheduleCall(std::function<void()> call, float seconds, MethodKeyBytes key) {
-    Owner().GetScene().ScheduleCall({this, GetHandle(), std::move(call), Time::time + seconds, key, false});
+void Behaviour::ScheduleCall(DelayedMethod call, float seconds, MethodKeyBytes key) {
+    Owner().GetScene().ScheduleCall({this, GetHandle(), call, Time::time + seconds, key, false});
 }
 
 void Behaviour::CancelCallsLater() { Owner().GetScene().CancelCalls(*this, nullptr); }

@@ -31,8 +31,7 @@ public:
     // Calls method after `seconds` of game time, unless cancelled or the behaviour is destroyed.
     template <class T>
     void CallLater(void (T::*method)(), float seconds) {
-        T* self = static_cast<T*>(this);
-        ScheduleCall([self, method] { (self->*method)(); }, seconds, MethodKey(method));
+        ScheduleCall(&CallMethod<T>, seconds, MethodKey(method));
     }
     void CancelCallsLater();
     template <class T>
@@ -71,7 +70,15 @@ private:
         std::memcpy(key.data(), &method, sizeof(M));
         return key;
     }
-    void ScheduleCall(std::function<void()> call, float seconds, MethodKeyBytes key);
+    // A delayed call is its method's bytes and this caller: nothing to allocate per call.
+    using DelayedMethod = void (*)(Behaviour& self, const MethodKeyBytes& method);
+    template <class T>
+    static void CallMethod(Behaviour& self, const MethodKeyBytes& key) {
+        void (T::*method)();
+        std::memcpy(&method, key.data(), sizeof(method));
+        (static_cast<T&>(self).*method)();
+    }
+    void ScheduleCall(DelayedMethod call, float seconds, MethodKeyBytes key);
     void CancelCalls(const MethodKeyBytes& key);
     // Brings the hooks in line with enabled && active-in-hierarchy.
     void RefreshLive();

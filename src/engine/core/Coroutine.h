@@ -8,6 +8,8 @@
 #include <functional>
 #include <utility>
 
+#include "engine/core/RoutineFrames.h"
+
 namespace bf {
 
 struct RoutineRecord;
@@ -39,6 +41,10 @@ public:
         Handle parent;                // the routine awaiting this one, if any
         RoutineRecord* record = nullptr;
         std::exception_ptr error;
+
+        // Frames are recycled: starting a routine again reuses the frame of one that ended.
+        static void* operator new(std::size_t size) { return RoutineFrames::Take(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { RoutineFrames::Give(frame, size); }
 
         Coroutine get_return_object() { return Coroutine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -12,21 +12,30 @@ enum class LogLevel { Debug, Info, Warning, Error };
 
 void LogMessage(LogLevel level, std::string_view message);
 
+// Formats on the stack (lines of up to 500 characters) so that a warning in the middle of a
+// mission adds no heap allocation of its own.
+template <class... Args>
+void LogFormatted(LogLevel level, fmt::format_string<Args...> format, Args&&... args) {
+    fmt::memory_buffer text;
+    fmt::format_to(fmt::appender(text), format, std::forward<Args>(args)...);
+    LogMessage(level, std::string_view(text.data(), text.size()));
+}
+
 template <class... Args>
 void LogInfo(fmt::format_string<Args...> format, Args&&... args) {
-    LogMessage(LogLevel::Info, fmt::format(format, std::forward<Args>(args)...));
+    LogFormatted(LogLevel::Info, format, std::forward<Args>(args)...);
 }
 template <class... Args>
 void LogWarning(fmt::format_string<Args...> format, Args&&... args) {
-    LogMessage(LogLevel::Warning, fmt::format(format, std::forward<Args>(args)...));
+    LogFormatted(LogLevel::Warning, format, std::forward<Args>(args)...);
 }
 template <class... Args>
 void LogError(fmt::format_string<Args...> format, Args&&... args) {
-    LogMessage(LogLevel::Error, fmt::format(format, std::forward<Args>(args)...));
+    LogFormatted(LogLevel::Error, format, std::forward<Args>(args)...);
 }
 template <class... Args>
 void LogDebug(fmt::format_string<Args...> format, Args&&... args) {
-    LogMessage(LogLevel::Debug, fmt::format(format, std::forward<Args>(args)...));
+    LogFormatted(LogLevel::Debug, format, std::forward<Args>(args)...);
 }
 
 // Sends the log to a file as well as to the console (the data folder's log). The file is

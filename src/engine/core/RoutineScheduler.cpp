@@ -9,6 +9,13 @@
 
 namespace bf {
 
+RoutineScheduler::RoutineScheduler() {
+    // Records for the routines of a busy moment, made with the scene rather than mid-game.
+    records.reserve(256);
+    spare.reserve(256);
+    while (spare.size() < 32) spare.push_back(std::make_unique<RoutineRecord>());
+}
+
 RoutineScheduler::~RoutineScheduler() {
     for (auto& r : records)
         if (r->root) r->root.destroy();
@@ -16,7 +23,14 @@ RoutineScheduler::~RoutineScheduler() {
 
 RoutineHandle RoutineScheduler::Start(Behaviour& owner, Coroutine routine) {
     if (routine.Done()) return {};
-    auto record = std::make_unique<RoutineRecord>();
+    std::unique_ptr<RoutineRecord> record;
+    if (spare.empty()) {
+        record = std::make_unique<RoutineRecord>();
+    } else {
+        record = std::move(spare.back());
+        spare.pop_back();
+        *record = RoutineRecord{};
+    }
     record->id = nextId++;
     if (nextId == 0) nextId = 1;
     record->owner = &owner;
@@ -125,8 +139,14 @@ void RoutineScheduler::ResumeEndOfFrame() { Resume(true); }
 
 void RoutineScheduler::Compact() {
     if (!hasFinished) return;
-    records.erase(std::remove_if(records.begin(), records.end(), [](const auto& r) { return r->finished; }),
-                  records.end());
+    // Finished records are kept for the next routines, so starting one does not allocate.
+    size_t kept = 0;
+    for (auto& r : records) {
+        if (r->finished) spare.push_back(std::move(r));
+        else if (&records[kept] != &r) records[kept++] = std::move(r);
+        else ++kept;
+    }
+    records.resize(kept);
     hasFinished = false;
 }
 

@@ -21,7 +21,7 @@ struct RoutineRecord {
 
 class RoutineScheduler {
 public:
-    RoutineScheduler() = default;
+    RoutineScheduler();
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
@@ -44,6 +44,7 @@ private:
     void Resume(bool endOfFrame);
 
     std::vector<std::unique_ptr<RoutineRecord>> records;
+    std::vector<std::unique_ptr<RoutineRecord>> spare;  // finished records, reused by Start
     uint32_t nextId = 1;
     int walking = 0;
     bool hasFinished = false;

@@ -26,6 +26,8 @@ Scene::Scene(std::string n) : name(std::move(n)) {
     startQueue.reserve(256);
     startQueueNext.reserve(256);
     destroyQueue.reserve(64);
+    delayedCalls.reserve(256);  // a pooled timer per live effect schedules a call each use
+    newDelayedCalls.reserve(64);
 }
 
 Scene::~Scene() {
@@ -213,8 +215,10 @@ void Scene::RunDelayedCalls() {
         }
         if (Time::time < c.due) continue;
         c.cancelled = true;
-        auto call = std::move(c.call);
-        CallGuarded(*c.owner, "delayed call", call);
+        Behaviour& owner = *c.owner;
+        const Behaviour::DelayedMethod call = c.call;
+        const Behaviour::MethodKeyBytes key = c.key;  // the call may schedule others and move c
+        CallGuarded(owner, "delayed call", [&] { call(owner, key); });
     }
     runningCalls = false;
     delayedCalls.erase(std::remove_if(delayedCalls.begin(), delayedCalls.end(),

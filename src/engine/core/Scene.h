@@ -121,7 +121,7 @@ public:
     struct DelayedCall {
         Behaviour* owner;
         Handle ownerHandle;
-        std::function<void()> call;
+        Behaviour::DelayedMethod call;
         double due;
         Behaviour::MethodKeyBytes key;
         bool cancelled;

@@ -61,6 +61,9 @@ public:
     int ChildCount() const { return static_cast<int>(children.size()); }
     Transform* Child(int index) const { return children[static_cast<size_t>(index)]; }
     const std::vector<Transform*>& Children() const { return children; }
+    // Room for children that come and go later (things that stick in a limb), so that parenting
+    // them then does not reach the heap.
+    void ReserveChildren(size_t count) { children.reserve(count); }
     int SiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsLastSibling();
