@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Math.h"
 
@@ -63,10 +64,14 @@ private:
         unsigned glyph = 0;
     };
     const Resolved& Resolve(char32_t codepoint);
+    // Rasterises printable ASCII at a size the first time the size is asked for, so that a
+    // counter's next digit is already cached when it first shows.
+    void WarmSize(int pixelSize);
 
     FontFace* primary;
     std::string name;
     std::unordered_map<char32_t, Resolved> resolved;
+    std::vector<int> warmSizes;
 };
 
 }  // namespace bf

@@ -26,6 +26,10 @@ TextLayoutSettings Text::Settings(float size, float ppu, Vector2 extents) const 
 
 bool Text::SyncText() {
     if (decoded && laidOutText == text) return false;
+    // Room to grow (a counter passing 9, a longer caption) without reallocating each time.
+    if (laidOutText.capacity() < std::max<size_t>(32, text.size()))
+        laidOutText.reserve(std::max<size_t>(32, 2 * text.size()));
+    if (codepoints.capacity() < text.size()) codepoints.reserve(std::max<size_t>(32, 2 * text.size()));
     laidOutText = text;
     codepoints.clear();
     DecodeUtf8(text, codepoints);

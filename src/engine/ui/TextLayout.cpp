@@ -42,6 +42,13 @@ void TextLayout::Run(const std::u32string& text, const TextLayoutSettings& s, Te
     const float spaceAdvance = font.Glyph(U' ', raster).advance * k;
 
     const size_t n = text.size();
+    if (advances.capacity() < n) {
+        // Room to grow, so that a text that changes each frame lays out without allocating.
+        const size_t room = std::max<size_t>(32, 2 * n);
+        advances.reserve(room);
+        lines.reserve(room / 4 + 4);
+        out.glyphs.reserve(room);
+    }
     advances.assign(n, 0.0f);
     for (size_t i = 0; i < n; ++i) {
         const char32_t c = text[i];

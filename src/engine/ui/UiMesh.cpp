@@ -53,6 +53,10 @@ void UiMesh::AddCopiesBelow(const Vector2* offsets, int count, const Color& colo
     scratchRuns.clear();
     const auto vertexCount = static_cast<uint32_t>(vertices.size());
     const auto indexCount = static_cast<uint32_t>(indices.size());
+    // Grown with room to spare, so that a text a little longer than before needs no new buffer.
+    const size_t copies = static_cast<size_t>(count) + 1;
+    if (scratchVertices.capacity() < copies * vertexCount) scratchVertices.reserve(2 * copies * vertexCount);
+    if (scratchIndices.capacity() < copies * indexCount) scratchIndices.reserve(2 * copies * indexCount);
     for (int c = 0; c <= count; ++c) {
         const bool original = c == count;
         const uint32_t vertexBase = static_cast<uint32_t>(c) * vertexCount;

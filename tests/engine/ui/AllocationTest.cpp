@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "UiWorld.h"
 #include "engine/ui/Button.h"
@@ -50,6 +52,33 @@ TEST(UiAllocationTest, ASteadyFrameAllocatesNothing) {
     }
     EXPECT_EQ(test::allocationCount, 0);
     EXPECT_GT(slider.Value(), 0.5f);  // the drag did reach the slider
+}
+
+// A kill counter in a mission: each kill shows digits the screen has not drawn yet and, at 10,
+// a longer caption. The glyphs of a size are cached when the size is first drawn and the text
+// keeps room to grow, so no kill allocates.
+TEST(UiAllocationTest, ACounterShowingNewDigitsAllocatesNothing) {
+    UiWorld ui(800, 600);
+    Transform& root = ui.MakeCanvas().GetTransform();
+    Text& counter = ui.MakeRect("kills", root, {0, 0.8f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}).Owner().AddComponent<Text>();
+    counter.fontSize = 37;
+    counter.text.reserve(64);  // the caller's own string: a caption rebuilt in place
+    std::vector<std::string> captions;
+    for (int kills = 0; kills <= 40; ++kills) captions.push_back("Zombies: " + std::to_string(kills) + "/40");
+    counter.text = captions[0];
+    ui.world.Step(2);
+    Scene& scene = ui.world.GetScene();
+    UiSystem::Layout(scene);
+    ui.ui->BuildDrawList(scene);
+    {
+        CountAllocations count;
+        for (size_t kills = 1; kills < captions.size(); ++kills) {
+            counter.text.assign(captions[kills]);
+            UiSystem::Layout(scene);
+            ui.ui->BuildDrawList(scene);
+        }
+        EXPECT_EQ(count.Count(), 0);
+    }
 }
 
 }  // namespace
