@@ -101,6 +101,10 @@ BodyNode::BodyNode(RigidBody& b) : body(&b), handle(b.GetHandle()) {
     rb->setUserPointer(&owner);
     rb->setUserIndex(nextBodyId = (nextBodyId + 1) & 0x3fffffff);  // the pair filter reads it
     rb->setSleepingThresholds(0.1f, 0.15f);
+    // Room for colliders that join later (those of an arrow stuck in a limb fall to the limb's
+    // body when the arrow's own goes), so that they join without allocating.
+    parts.reserve(4);
+    triggers.reserve(4);
 }
 
 BodyNode::~BodyNode() = default;

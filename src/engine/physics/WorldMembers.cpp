@@ -80,6 +80,8 @@ WorldImpl::WorldImpl(const PhysicsSettings& s) : settings(s) {
     writeBack.reserve(256);
     simulated.reserve(256);
     movedKinematic.reserve(64);
+    bodies.reserve(512);
+    statics.reserve(1024);
     sweepHits.reserve(256);
     nodeScratch.reserve(32);
 }

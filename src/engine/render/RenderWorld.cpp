@@ -12,6 +12,8 @@ RenderWorld& RenderWorld::Of(Scene& scene) {
 void RenderWorld::Add(Renderer& r) {
     if (r.worldIndex >= 0) return;
     r.worldIndex = static_cast<int>(renderers.size());
+    // Room for a mission's pooled objects, which come and go each time they are taken.
+    if (renderers.capacity() == 0) renderers.reserve(1024);
     renderers.push_back(&r);
 }
 

@@ -25,7 +25,16 @@ SmartInvoke* SmartInvoke::FindOrCreate() {
     return found;
 }
 
-void SmartInvoke::OnCreate() { destroyed = false; }
+void SmartInvoke::OnCreate() {
+    destroyed = false;
+    // Records for the calls of a busy moment (a zombie's attack sound each), made with the scene
+    // rather than in the middle of a fight.
+    constexpr size_t kRoom = 64;
+    delegates.reserve(kRoom);
+    clock.reserve(kRoom);
+    spare.reserve(kRoom);
+    while (spare.size() < kRoom / 2) spare.push_back(std::make_unique<Info>());
+}
 
 void SmartInvoke::OnDestroy() {
     if (instance.Get() == this || !instance) {

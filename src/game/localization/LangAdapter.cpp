@@ -48,6 +48,11 @@ std::optional<std::string> LangAdapter::FindEntry(std::string_view categoryName,
     return pages.front();
 }
 
+std::string_view LangAdapter::EntryText(std::string_view categoryName, std::string_view entryName) {
+    const std::vector<std::string>& pages = StoredPages(categoryName, entryName);
+    return pages.empty() ? std::string_view() : std::string_view(pages.front());
+}
+
 std::vector<std::string> LangAdapter::FindEntries(std::string_view categoryName, std::string_view entryName) {
     return StoredPages(categoryName, entryName);
 }

@@ -40,6 +40,9 @@ public:
     // The first page of an entry; nothing when a name is empty or absent.
     static std::optional<std::string> FindEntry(std::string_view categoryName, std::string_view entryName);
     static std::optional<std::string> FindEntry(std::string_view entryName) { return FindEntry("main", entryName); }
+    // The entry's first page without a copy (empty when missing), for captions rebuilt each
+    // time a number on them changes; valid until the language changes.
+    static std::string_view EntryText(std::string_view categoryName, std::string_view entryName);
     // Every page of an entry, or none. A copy: labels keep their pages through a change of language.
     static std::vector<std::string> FindEntries(std::string_view categoryName, std::string_view entryName);
 

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
+
 #include "engine/core/SceneObject.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/ui/Text.h"
@@ -32,8 +34,10 @@ void GoalKills::UpdateText() {
     Text* t = text.Get();
     if (!t) return;
     // The caption carries its own spacing; whole numbers print without a decimal point.
-    t->text = LangAdapter::FindEntry(goalCategory, goalEntry).value_or("") +
-              fmt::format("{}/{}", CurrentValue(), TargetValue());
+    // Written into the text's own string, which keeps its room: a kill changes no allocation.
+    std::string& caption = t->text;
+    caption.assign(LangAdapter::EntryText(goalCategory, goalEntry));
+    fmt::format_to(std::back_inserter(caption), "{}/{}", CurrentValue(), TargetValue());
 }
 
 void GoalKills::Describe(TypeBuilder<GoalKills>& t) {

@@ -119,11 +119,16 @@ int Inventory::EffectCount(ItemEffect wantedEffect) const {
 }
 
 const Item* Inventory::GetRandomLockedItem(float progressTreshold) const {
-    std::vector<const Item*> locked;
-    for (size_t i = 0; i < items.size() && i < progress.size(); ++i)
-        if (items[i] && progress[i] + progressTreshold < 1) locked.push_back(items[i]);
-    if (locked.empty()) return nullptr;
-    return locked[static_cast<size_t>(Random::Range(0, static_cast<int>(locked.size())))];
+    // Counted, then the chosen one found again: a coin per kill asks this without allocating.
+    const auto isLocked = [&](size_t i) { return items[i] && progress[i] + progressTreshold < 1; };
+    const size_t n = std::min(items.size(), progress.size());
+    int locked = 0;
+    for (size_t i = 0; i < n; ++i) locked += isLocked(i) ? 1 : 0;
+    if (locked == 0) return nullptr;
+    int pick = Random::Range(0, locked);
+    for (size_t i = 0; i < n; ++i)
+        if (isLocked(i) && pick-- == 0) return items[i];
+    return nullptr;
 }
 
 const Item* Inventory::GetRecentlyUnlockedItem() {

@@ -38,9 +38,16 @@
 
 namespace bf {
 
+namespace {
+constexpr size_t kArrowsStuckPerLimb = 8;
+}  // namespace
+
 std::deque<Ref<Enemy>> Enemy::deadZombies;
 
-Enemy::Enemy() { retired.reserve(4); }
+Enemy::Enemy() {
+    retired.reserve(4);
+    EnemyState::Reserve(2);  // its current state and the one it changes to
+}
 Enemy::~Enemy() = default;
 
 template <class S>
@@ -67,7 +74,10 @@ void Enemy::OnCreate() {
         headAudioSource = &source;
     }
     for (RigidBody* b : FindAllInChildren<RigidBody>()) bodies.emplace_back(b);
-    for (Collider* c : FindAllInChildren<Collider>()) colliders.emplace_back(c);
+    for (Collider* c : FindAllInChildren<Collider>()) {
+        colliders.emplace_back(c);
+        c->GetTransform().ReserveChildren(kArrowsStuckPerLimb);  // arrows stick in without allocating
+    }
     if (Animator* a = _animator.Get()) a->SetBool("skipFronthandStage", skipFronthandStage);
     OnTakeFromPool();
 }

@@ -37,6 +37,14 @@ void EnemyState::operator delete(void* block, size_t size) {
     freeBlocks = freed;
 }
 
+void EnemyState::Reserve(int blocks) {
+    for (int i = 0; i < blocks; ++i) {
+        auto* block = static_cast<FreeBlock*>(::operator new(kBlockSize));
+        block->next = freeBlocks;
+        freeBlocks = block;
+    }
+}
+
 void EnemyState::ApproachSpeed(float& currentSpeed) const {
     const float target = host.CalculateSpeed();
     if (currentSpeed == target) return;

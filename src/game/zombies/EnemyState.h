@@ -20,6 +20,9 @@ public:
     // States change often; their memory comes from a free list instead of the heap.
     static void* operator new(size_t size);
     static void operator delete(void* block, size_t size);
+    // Adds blocks to the free list: a zombie brings those of its own changes when it is made, so
+    // that a fight at its busiest changes states without reaching the heap.
+    static void Reserve(int blocks);
 
     virtual void OnUpdate() = 0;
     virtual void OnEnter() = 0;
