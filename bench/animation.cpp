@@ -15,7 +15,7 @@
 #include "engine/core/Engine.h"
 #include "engine/data/ReadContext.h"
 
-#include "AllocationCounter.h"
+#include "FrameAllocations.h"
 
 namespace {
 
@@ -121,10 +121,8 @@ void Crowd(benchmark::State& state, Mode mode) {
         ++frames;
     };
     for (int i = 0; i < 120; ++i) frame();  // warm up: bones bound, both states played, events reported
-    const long before = bench::Allocations();
     frames = 0;
-    for (auto _ : state) frame();
-    state.counters["allocs_per_frame"] = static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
+    bench::RunCountingAllocations(state, frame);
 }
 
 void BM_Animators_Walk(benchmark::State& s) { Crowd(s, Mode::Walk); }

@@ -8,7 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 
-#include "AllocationCounter.h"
+#include "FrameAllocations.h"
 
 namespace {
 
@@ -35,13 +35,7 @@ void BM_CoreFrame(benchmark::State& state) {
         l.StartRoutine(l.Loop());
     }
     for (int i = 0; i < 10; ++i) engine.Frame(1.0f / 60.0f);  // warm up
-    const long before = bench::Allocations();
-    long frames = 0;
-    for (auto _ : state) {
-        engine.Frame(1.0f / 60.0f);
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
+    bench::RunCountingAllocations(state, [&] { engine.Frame(1.0f / 60.0f); });
 }
 BENCHMARK(BM_CoreFrame)->Unit(benchmark::kMicrosecond);
 

@@ -7,7 +7,7 @@
 // The characters converge, as zombies do around the player.
 #include <benchmark/benchmark.h>
 
-#include "AllocationCounter.h"
+#include "FrameAllocations.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/Model.h"
@@ -77,14 +77,7 @@ void RunCrowd(benchmark::State& state, int warmFrames) {
         return;
     }
     for (int i = 0; i < warmFrames; ++i) engine.Frame(1.0f / 60.0f);
-    const long before = bench::Allocations();
-    long frames = 0;
-    for (auto _ : state) {
-        engine.Frame(1.0f / 60.0f);
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
+    bench::RunCountingAllocations(state, [&] { engine.Frame(1.0f / 60.0f); });
 }
 
 // Seconds 2 to 22: the crowd walks, the first arrivals gather on the goal.

@@ -9,7 +9,7 @@
 //   Attack: the steady state 20 s later, every zombie at the dummy attacking it.
 #include <benchmark/benchmark.h>
 
-#include "AllocationCounter.h"
+#include "FrameAllocations.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
@@ -77,14 +77,7 @@ void Run(benchmark::State& state, int warmupFrames) {
     }
     for (int i = 0; i < warmupFrames; ++i) engine.Frame(1.0f / 60.0f);
     const long blowsBefore = dummy->blows;
-    const long before = bench::Allocations();
-    long frames = 0;
-    for (auto _ : state) {
-        engine.Frame(1.0f / 60.0f);
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
+    const long frames = bench::RunCountingAllocations(state, [&] { engine.Frame(1.0f / 60.0f); });
     state.counters["blows_per_frame"] = static_cast<double>(dummy->blows - blowsBefore) / static_cast<double>(frames);
 }
 

@@ -13,7 +13,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderWorld.h"
 
-#include "AllocationCounter.h"
+#include "FrameAllocations.h"
 
 namespace bf {
 namespace {
@@ -63,15 +63,11 @@ struct ParticleScene {
 
 void BM_ParticlesSimulate(benchmark::State& state) {
     ParticleScene s;
-    const long before = bench::Allocations();
-    long frames = 0;
     long live = 0;
-    for (auto _ : state) {
+    const long frames = bench::RunCountingAllocations(state, [&] {
         s.engine.Frame(kFrame);
         live += s.Live();
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
+    });
     state.counters["live_particles"] = static_cast<double>(live) / static_cast<double>(frames);
 }
 BENCHMARK(BM_ParticlesSimulate)->Unit(benchmark::kMicrosecond);
@@ -81,14 +77,10 @@ void BM_ParticlesBuildFrame(benchmark::State& state) {
     RenderFrame frame;
     RenderWorld& world = RenderWorld::Of(*s.scene);
     FrameBuilder::Build(&world, FrameBuilder::Settings{}, frame);  // lists reach their size
-    const long before = bench::Allocations();
-    long frames = 0;
-    for (auto _ : state) {
+    bench::RunCountingAllocations(state, [&] {
         FrameBuilder::Build(&world, FrameBuilder::Settings{}, frame);
         benchmark::DoNotOptimize(frame.particles.data());
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
+    });
     state.counters["batches"] = static_cast<double>(frame.batches.size());
     state.counters["particles"] = static_cast<double>(frame.particles.size());
 }

@@ -29,7 +29,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/SplitBroadphase.h"
 
-#include "AllocationCounter.h"
+#include "FrameAllocations.h"
 
 namespace {
 // Bullet allocates through its own hooks: counted with ours.
@@ -445,16 +445,10 @@ std::map<std::string, double> stepMicros;
 template <class F>
 void Measure(benchmark::State& state, const char* name, F&& step) {
     for (int i = 0; i < 300; ++i) step();  // warm up: pools and arrays reach their size
-    const long before = bench::Allocations();
-    long steps = 0;
     const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        step();
-        ++steps;
-    }
+    const long steps = bench::RunCountingAllocations(state, step, "allocs_per_iteration");
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     stepMicros[name] = seconds * 1e6 / static_cast<double>(std::max(steps, 1L));
-    state.counters["allocs_per_iteration"] = static_cast<double>(bench::Allocations() - before) / static_cast<double>(std::max(steps, 1L));
 }
 
 void BM_PhysicsStep(benchmark::State& state) {
