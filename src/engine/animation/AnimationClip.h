@@ -1,6 +1,7 @@
 #pragma once
 // A clip: keyed translation, rotation and scale per bone (named by its path below the model's
 // root), a length, loop or clamp, and events at times that call methods on the animated object.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,14 +13,19 @@ namespace bf {
 
 enum class KeyInterpolation { Step, Linear, CubicSpline };
 
-// Calls `function` on the behaviours of the animator's object when playback passes `time`.
-// The argument handed over is the one the method takes: string, int (bools: int != 0) or float.
+// The argument an event carries, as its data gives it.
+enum class EventArgKind : uint8_t { None, String, Int, Float };
+
+// Calls `function` on the behaviours of the animator's object when playback passes `time`. An
+// event with an argument reaches the methods of that name that take one of its kind (an int
+// also fits a bool: int != 0); an event without one reaches those without a parameter.
 struct AnimationEvent {
     float time = 0;  // seconds into the clip
     std::string function;
     std::string stringArg;
     int intArg = 0;
     float floatArg = 0;
+    EventArgKind arg = EventArgKind::None;
 };
 
 // Keys of one property. Linear rotation keys are interpolated spherically the short way round;

@@ -32,6 +32,20 @@ bool FirstReport(const AnimationClip* clip, const AnimationEvent& e) {
     return true;
 }
 
+// Whether a method taking `kind` receives the event: one with an argument goes to the methods
+// that take it, one without to those without a parameter (a sound's Play() is not a clip's
+// Play(int)). Parameters no event can pass are tried, and reported, as before.
+bool Receives(const AnimationEvent& e, ArgKind kind) {
+    switch (kind) {
+        case ArgKind::None: return e.arg == EventArgKind::None;
+        case ArgKind::Bool:
+        case ArgKind::Int: return e.arg == EventArgKind::Int;
+        case ArgKind::Float: return e.arg == EventArgKind::Float;
+        case ArgKind::String: return e.arg == EventArgKind::String;
+        default: return true;
+    }
+}
+
 MethodArg EventArg(const AnimationEvent& e, ArgKind kind) {
     switch (kind) {
         case ArgKind::Bool: return e.intArg != 0;
@@ -226,8 +240,8 @@ void Animator::Evaluate(float deltaTime) {
     if (!r->Events().empty()) Dispatch();
 }
 
-// Every component of this object whose registered type has the event's method gets the call,
-// with the argument of the kind the method takes.
+// Every component of this object whose registered type has the event's method, taking the
+// event's kind of argument, gets the call.
 void Animator::Dispatch() {
     AnimatorRuntime* r = runtime.get();
     dispatching = r;
@@ -243,7 +257,7 @@ void Animator::Dispatch() {
             if (!type || !type->fromComponent) continue;
             void* object = type->fromComponent(&c);
             const MethodInfo* m = type->FindMethod(event.function, object);
-            if (!m) continue;
+            if (!m || !Receives(event, m->arg)) continue;
             ++called;
             bool fits = false;
             try {

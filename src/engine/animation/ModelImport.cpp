@@ -554,13 +554,16 @@ void Model::ApplyClipSidecar(std::string_view text, const std::string& shownName
             }
             event.function = function->get<std::string>();
             bool ok = ReadNumberField(e, "time", event.time) && ReadNumberField(e, "float", event.floatArg);
+            if (e.contains("float")) event.arg = EventArgKind::Float;
             if (auto s = e.find("string"); s != e.end()) {
                 ok = ok && s->is_string();
                 if (s->is_string()) event.stringArg = s->get<std::string>();
+                event.arg = EventArgKind::String;
             }
             if (auto n = e.find("int"); n != e.end()) {
                 ok = ok && n->is_number_integer();
                 if (n->is_number_integer()) event.intArg = n->get<int>();
+                event.arg = EventArgKind::Int;
             }
             if (!ok) warnings.push_back(at + ": time, float and int are numbers and string is text");
             event.time = std::clamp(event.time, 0.0f, clip->length);

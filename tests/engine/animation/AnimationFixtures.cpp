@@ -16,7 +16,8 @@ void EventRecorder::Register() {
         .Method("AnimationEnd", &EventRecorder::AnimationEnd)
         .Method("Hit", &EventRecorder::Hit)
         .Method("Count", &EventRecorder::Count)
-        .Method("Volume", &EventRecorder::Volume);
+        .Method("Volume", &EventRecorder::Volume)
+        .Method("Play", &EventRecorder::Play);
 }
 
 std::unique_ptr<AnimationClip> SlideClip(std::string name, float length, bool loop, float from, float to) {

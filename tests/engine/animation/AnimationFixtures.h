@@ -24,6 +24,7 @@ public:
     void Hit() { calls.push_back("Hit()"); }
     void Count(int n) { calls.push_back("Count(" + std::to_string(n) + ")"); }
     void Volume(float v) { calls.push_back("Volume(" + std::to_string(v) + ")"); }
+    void Play(int n) { calls.push_back("Play(" + std::to_string(n) + ")"); }
     int CountOf(const std::string& call) const;
     static void Register();
 };

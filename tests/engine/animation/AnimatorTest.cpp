@@ -2,7 +2,9 @@
 
 #include "AnimationFixtures.h"
 #include "World.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/data/TypeRegistry.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 
 namespace bf {
@@ -24,9 +26,9 @@ protected:
         model->clips.push_back(test::HoldClip("fwd", 1, true, 1, 30));
         model->clips.push_back(test::HoldClip("aim", 1, true, 5, 90));
         auto attack = test::HoldClip("attack", 1, false, 2);
-        attack->AddEvent({1.0f, "AnimationEnd", "attack_1"});
-        attack->AddEvent({0.5f, "Count", "", 7});
-        attack->AddEvent({0.5f, "Volume", "", 0, 0.25f});
+        attack->AddEvent({1.0f, "AnimationEnd", "attack_1", 0, 0, EventArgKind::String});
+        attack->AddEvent({0.5f, "Count", "", 7, 0, EventArgKind::Int});
+        attack->AddEvent({0.5f, "Volume", "", 0, 0.25f, EventArgKind::Float});
         model->clips.push_back(std::move(attack));
         auto step = test::SlideClip("step", 1, true, 0, 1);
         step->AddEvent({1.0f, "Hit"});
@@ -146,6 +148,30 @@ TEST_F(AnimatorTest, EndEventsAreCalledOncePerPassAtAnyFrameTime) {
     EXPECT_EQ(recorder->CountOf("Hit()"), 3);
     a.Evaluate(0.75f);
     EXPECT_EQ(recorder->CountOf("Hit()"), 4);
+}
+
+// A second receiver of "Play" on the same object, without a parameter (as a sound source has).
+struct PlainPlayer : Behaviour {
+    int plays = 0;
+    void Play() { ++plays; }
+};
+
+TEST_F(AnimatorTest, EventsReachOnlyTheMethodsTakingTheirKindOfArgument) {
+    TypeRegistry::Get().Component<PlainPlayer>("PlainPlayer").Method("Play", &PlainPlayer::Play);
+    auto eat = test::HoldClip("eat", 1, true, 0);
+    eat->AddEvent({0.25f, "Play", "", 2, 0, EventArgKind::Int});  // the clip's sound number 2
+    eat->AddEvent({0.75f, "Play"});
+    eat->AddEvent({0.5f, "Hit", "wrong", 0, 0, EventArgKind::String});  // Hit() takes nothing
+    model->clips.push_back(std::move(eat));
+    Spawn(R"({"layers": [{"states": [{"name": "Eat", "clip": "eat"}]}]})");
+    auto& plain = root->AddComponent<PlainPlayer>();
+    LogCapture log;
+    world.StepSeconds(1.05);
+    EXPECT_EQ(recorder->CountOf("Play(2)"), 1);
+    EXPECT_EQ(recorder->CountOf("Play(0)"), 0);  // the event without an argument is not for it
+    EXPECT_EQ(plain.plays, 1);
+    EXPECT_EQ(recorder->CountOf("Hit()"), 0);
+    EXPECT_TRUE(log.Contains("animation event 'Hit' of clip 'eat' has no receiver"));
 }
 
 TEST_F(AnimatorTest, DisabledAnimatorLeavesBonesWhereCodePutThem) {

@@ -32,7 +32,7 @@ std::unique_ptr<Model> StandInZombie() {
     for (const OneShot& s : {OneShot{"attack1", 1.2f, "attack_1"}, OneShot{"attack2", 1.3f, "attack_2"},
                              OneShot{"getup_back", 2, "wake_spine"}, OneShot{"getup_belly", 2, "wake_stomach"}}) {
         auto clip = test::HoldClip(s.name, s.length, false, 0);
-        clip->AddEvent({s.length, "AnimationEnd", s.tag});
+        clip->AddEvent({s.length, "AnimationEnd", s.tag, 0, 0, EventArgKind::String});
         m->clips.push_back(std::move(clip));
     }
     return m;

@@ -133,6 +133,8 @@ TEST(ModelImport, NodesSkinAndClipsWithTheSidecar) {
     ASSERT_EQ(wave->events.size(), 2u);
     EXPECT_EQ(wave->events[0].function, "Count");
     EXPECT_EQ(wave->events[0].intArg, 3);
+    EXPECT_EQ(wave->events[0].arg, EventArgKind::Int);
+    EXPECT_EQ(wave->events[1].arg, EventArgKind::String);
     EXPECT_FLOAT_EQ(wave->events[1].time, 1.25f);  // held inside the clip
     EXPECT_EQ(wave->events[1].stringArg, "wave");
     const BoneCurves* spine = wave->FindBone("Hips/Spine");
