@@ -145,14 +145,14 @@ void BM_Mission(benchmark::State& state, const char* questName) {
 // The table of every mission, the heaviest named; false when one broke a budget.
 bool Report() {
     if (results.empty()) return true;
-    std::printf("\n%-12s %7s %8s %8s %12s %13s %7s %4s\n", "mission", "frames", "mean_ms", "p99_ms",
+    std::printf("\n%-12s %7s %7s %8s %8s %12s %13s %7s %4s\n", "mission", "frames", "steady", "mean_ms", "p99_ms",
                 "allocs/frame", "allocs/steady", "living", "won");
     const Result* heaviest = &results.front();
     bool ok = true;
     for (const Result& r : results) {
-        std::printf("%-12s %7zu %8.3f %8.3f %12.3f %13.3f %7ld %4s%s\n", r.mission.c_str(), r.frames, r.meanMs,
-                    r.p99Ms, r.allocationsPerFrame, r.allocationsPerSteadyFrame, r.living, r.won ? "yes" : "no",
-                    r.overBudget ? "  OVER BUDGET" : "");
+        std::printf("%-12s %7zu %7ld %8.3f %8.3f %12.3f %13.3f %7ld %4s%s\n", r.mission.c_str(), r.frames,
+                    r.steadyFrames, r.meanMs, r.p99Ms, r.allocationsPerFrame, r.allocationsPerSteadyFrame, r.living,
+                    r.won ? "yes" : "no", r.overBudget ? "  OVER BUDGET" : "");
         if (r.p99Ms > heaviest->p99Ms) heaviest = &r;
         ok = ok && !r.overBudget;
     }

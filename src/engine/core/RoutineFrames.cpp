@@ -38,14 +38,12 @@ struct Lists {
         f->next = heads[c];
         heads[c] = f;
         ++counts[c];
-        ++kept;
         BF_POISON(reinterpret_cast<char*>(f) + sizeof(FreeFrame), c * kGrain - sizeof(FreeFrame));
     }
 
     std::mutex mutex;
     std::array<FreeFrame*, kClasses> heads{};
     std::array<std::size_t, kClasses> counts{};
-    std::size_t kept = 0;
 };
 
 // Never destroyed: routines of static objects may end after every destructor has run.
@@ -70,7 +68,6 @@ void* Take(std::size_t size) {
             BF_UNPOISON(f, c * kGrain);
             l.heads[c] = f->next;
             --l.counts[c];
-            --l.kept;
             return f;
         }
     }
@@ -93,12 +90,6 @@ void Give(void* frame, std::size_t size) noexcept {
         }
     }
     ::operator delete(frame);
-}
-
-std::size_t Kept() {
-    Lists& l = L();
-    std::lock_guard lock(l.mutex);
-    return l.kept;
 }
 
 }  // namespace bf::RoutineFrames

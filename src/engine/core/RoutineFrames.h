@@ -10,7 +10,5 @@ namespace bf::RoutineFrames {
 
 void* Take(std::size_t size);
 void Give(void* frame, std::size_t size) noexcept;
-// Frames waiting in the free lists.
-std::size_t Kept();
 
 }  // namespace bf::RoutineFrames
