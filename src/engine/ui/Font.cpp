@@ -60,18 +60,18 @@ const Font::Resolved& Font::Resolve(char32_t cp) {
     return resolved.emplace(cp, r).first->second;
 }
 
-void Font::WarmSize(int pixelSize) {
+void Font::CacheDigits(int pixelSize) {
+    pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+    if (std::find(warmSizes.begin(), warmSizes.end(), pixelSize) != warmSizes.end()) return;
     warmSizes.push_back(pixelSize);
     FontLibrary& lib = FontLibrary::Get();
-    for (char32_t c = 0x20; c < 0x7F; ++c) {
+    for (char32_t c : std::u32string_view(U"0123456789/:.,+-%x ")) {
         const Resolved& r = Resolve(c);
         lib.Glyph(r.face, r.glyph, pixelSize);
     }
 }
 
 const FontGlyph& Font::Glyph(char32_t cp, int pixelSize) {
-    pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
-    if (std::find(warmSizes.begin(), warmSizes.end(), pixelSize) == warmSizes.end()) WarmSize(pixelSize);
     const Resolved& r = Resolve(cp);
     return FontLibrary::Get().Glyph(r.face, r.glyph, pixelSize);
 }

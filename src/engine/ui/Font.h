@@ -49,6 +49,9 @@ public:
     // The glyph for a code point at a pixel size (limited to 1..kMaxPixelSize). The reference
     // stays valid for the program's life.
     const FontGlyph& Glyph(char32_t codepoint, int pixelSize);
+    // Rasterises the digits and the signs numbers are written with at a size, once per size: a
+    // text drawn at it then shows a new number (a counter's next kill) from the cache.
+    void CacheDigits(int pixelSize);
     // Extra advance between two code points, pixels (0 unless both come from one face with
     // kerning).
     float Kerning(char32_t left, char32_t right, int pixelSize);
@@ -64,10 +67,6 @@ private:
         unsigned glyph = 0;
     };
     const Resolved& Resolve(char32_t codepoint);
-    // Rasterises printable ASCII at a size the first time the size is asked for, so that a
-    // counter's next digit is already cached when it first shows.
-    void WarmSize(int pixelSize);
-
     FontFace* primary;
     std::string name;
     std::unordered_map<char32_t, Resolved> resolved;

@@ -90,6 +90,8 @@ void Text::EnsureLayout(float ppu) {
     }
     sizeUsed = size;
     layout.Run(codepoints, Settings(size, ppu, in.size), result);
+    // At the size it is drawn at (not those best fit only tried), any number it may show next.
+    UsedFont().CacheDigits(TextLayout::RasterSize(size * ppu));
 }
 
 const TextLayoutResult& Text::Layout() {

@@ -26,6 +26,10 @@ float VerticalFactor(TextAlignment a) {  // 0 top, 0.5 middle, 1 bottom
 }
 }  // namespace
 
+int TextLayout::RasterSize(float pixelSize) {
+    return std::clamp(static_cast<int>(std::lround(std::min(pixelSize, 1e6f))), 1, Font::kMaxPixelSize);
+}
+
 void TextLayout::Run(const std::u32string& text, const TextLayoutSettings& s, TextLayoutResult& out) {
     out.glyphs.clear();
     out.size = {0, 0};
@@ -34,7 +38,7 @@ void TextLayout::Run(const std::u32string& text, const TextLayoutSettings& s, Te
     if (!s.font || !(s.pixelSize > 0) || !std::isfinite(s.pixelSize)) return;
     Font& font = *s.font;
 
-    const int raster = std::clamp(static_cast<int>(std::lround(std::min(s.pixelSize, 1e6f))), 1, Font::kMaxPixelSize);
+    const int raster = RasterSize(s.pixelSize);
     const float k = s.pixelSize / static_cast<float>(raster);  // > 1 only past the raster limit
     const FontMetrics m = font.Metrics(raster);
     const float ascender = m.ascender * k, descender = m.descender * k;

@@ -45,6 +45,8 @@ class TextLayout {
 public:
     // Reuses the result's storage; allocates only while it grows.
     void Run(const std::u32string& text, const TextLayoutSettings& settings, TextLayoutResult& out);
+    // The size glyphs are rasterised at for a pixel size.
+    static int RasterSize(float pixelSize);
 
 private:
     struct Line {
