@@ -62,6 +62,12 @@ Animator::Animator() = default;
 Animator::~Animator() { AnimationSystem::Unregister(*this); }
 
 void Animator::OnEnable() { AnimationSystem::Register(*this); }
+
+// Bound as it starts (a spare the pool makes starts at once) rather than in the first frame it
+// plays, which may be in the middle of a fight.
+void Animator::OnStart() {
+    if (AnimatorRuntime* r = Runtime(); r && !r->Bound()) r->Bind(GetTransform());
+}
 void Animator::OnDisable() { AnimationSystem::Unregister(*this); }
 
 AnimatorRuntime* Animator::Runtime() {

@@ -99,6 +99,7 @@ public:
     void Evaluate(float deltaTime);
 
     void OnEnable() override;
+    void OnStart() override;
     void OnDisable() override;
 
     static void Describe(TypeBuilder<Animator>& t);

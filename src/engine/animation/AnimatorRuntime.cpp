@@ -108,7 +108,10 @@ void AnimatorRuntime::Bind(Transform& root) {
     renderers.clear();
     std::vector<SkinnedMeshRenderer*> found;
     root.Owner().FindAllInChildren(found, true);
-    for (SkinnedMeshRenderer* r : found) renderers.emplace_back(r);
+    for (SkinnedMeshRenderer* r : found) {
+        renderers.emplace_back(r);
+        r->Bounds();  // its bones' boxes are worked out with the binding, not when first seen
+    }
     bound = true;
 }
 

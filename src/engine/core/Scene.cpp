@@ -20,9 +20,10 @@ void ForSubtree(SceneObject& o, F&& f) {
 Scene::Scene(std::string n) : name(std::move(n)) {
     static uint64_t serials = 0;
     serial = ++serials;
-    updateList.Reserve(256);
-    fixedList.Reserve(64);
-    afterList.Reserve(64);
+    // A mission's zombies and their spares come and go from these lists all fight long.
+    updateList.Reserve(2048);
+    fixedList.Reserve(256);
+    afterList.Reserve(256);
     startQueue.reserve(256);
     startQueueNext.reserve(256);
     destroyQueue.reserve(64);

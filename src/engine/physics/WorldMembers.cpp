@@ -82,6 +82,7 @@ WorldImpl::WorldImpl(const PhysicsSettings& s) : settings(s) {
     movedKinematic.reserve(64);
     bodies.reserve(512);
     statics.reserve(1024);
+    joints.reserve(512);  // a ragdoll's limbs join when a spare zombie is handed out
     sweepHits.reserve(256);
     nodeScratch.reserve(32);
 }
