@@ -12,6 +12,7 @@
 
 #include "RangeDriver.h"
 #include "World.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/data/Assets.h"
 #include "engine/data/Template.h"
 #include "engine/physics/Collider.h"
@@ -150,6 +151,16 @@ INSTANTIATE_TEST_SUITE_P(Missions, TestZoneOnADesktop,
                          [](const auto& info) {
                              return std::string(info.param == test::Controls::MouseAndKeys ? "MouseAndKeys" : "MouseAsFinger");
                          });
+
+TEST(TestMissions, TheArcherSoundsHisSteps) {
+    Mission m("TestZone");
+    MissionPlayer player(1);
+    Play(m, player, 8);  // walks to the zone
+    int steps = 0;
+    for (const auto& p : AudioSystem::Instance()->Plays()) steps += p.ClipName().starts_with("footstep") ? 1 : 0;
+    EXPECT_GE(steps, 4);
+    EXPECT_FALSE(m.world.Log().Contains("has no receiver"));
+}
 
 TEST(TestMissions, EscortHasThreeSurvivors) {
     Mission m("TestEscort");

@@ -11,12 +11,21 @@ namespace bf {
 const AudioClip* Sound::Play(AudioSource& source) { return Play(source, Random::Value()); }
 
 const AudioClip* Sound::Play(AudioSource& source, float pitchValue) {
+    return PlayDrawn(source, pitchValue, [](int count) { return Random::Range(0, count); });
+}
+
+const AudioClip* Sound::Play(AudioSource& source, RandomStream& random) {
+    return PlayDrawn(source, random.Value(), [&random](int count) { return random.Range(0, count); });
+}
+
+template <class DrawIndex>
+const AudioClip* Sound::PlayDrawn(AudioSource& source, float pitchValue, DrawIndex drawIndex) {
     const int count = static_cast<int>(clips.size());
     if (count == 0) return nullptr;
     int index = 0;
     if (count > 1) {
         do {
-            index = Random::Range(0, count);
+            index = drawIndex(count);
         } while (index == lastSelected);
     }
     lastSelected = index;

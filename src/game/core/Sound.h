@@ -7,6 +7,7 @@ namespace bf {
 
 class AudioClip;
 class AudioSource;
+class RandomStream;
 template <class T>
 class TypeBuilder;
 
@@ -22,8 +23,14 @@ public:
     const AudioClip* Play(AudioSource& source);
     // pitchValue 0 gives minPitch, 1 maxPitch (clamped); the pitch stays on the source.
     const AudioClip* Play(AudioSource& source, float pitchValue);
+    // Draws the clip and the pitch from `random` instead of the game's stream.
+    const AudioClip* Play(AudioSource& source, RandomStream& random);
 
     static void Describe(TypeBuilder<Sound>& t);
+
+private:
+    template <class DrawIndex>
+    const AudioClip* PlayDrawn(AudioSource& source, float pitchValue, DrawIndex drawIndex);
 };
 
 }  // namespace bf

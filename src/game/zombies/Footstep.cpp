@@ -12,11 +12,16 @@ void Footstep::OnCreate() {
 
 void Footstep::Step(const std::string&) {
     AudioSource* s = source.Get();
-    if (sound && s && s->IsActiveAndEnabled()) sound->Play(*s);
+    if (!sound || !s || !s->IsActiveAndEnabled()) return;
+    if (ownRandom) sound->Play(*s, random);
+    else sound->Play(*s);
 }
 
 void Footstep::Describe(TypeBuilder<Footstep>& t) {
-    t.Field("sound", &Footstep::sound).Field("source", &Footstep::source).Method("Step", &Footstep::Step);
+    t.Field("sound", &Footstep::sound)
+        .Field("source", &Footstep::source)
+        .Field("ownRandom", &Footstep::ownRandom)
+        .Method("Step", &Footstep::Step);
 }
 
 }  // namespace bf

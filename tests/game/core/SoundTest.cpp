@@ -8,6 +8,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "game/core/AnimationSound.h"
 
@@ -68,6 +69,24 @@ TEST(Sound, PitchValueMapsOntoTheRange) {
     }
     EXPECT_FLOAT_EQ(AudioSystem::Instance()->Plays().back().volume, 0.5f);
     EXPECT_TRUE(AudioSystem::Instance()->Plays().back().oneShot);
+}
+
+TEST(Sound, AStreamOfItsOwnLeavesTheGameStreamAlone) {
+    SoundFixture f;
+    Sound s;
+    s.clips = {f.a.get(), f.b.get(), f.a.get()};
+    s.minPitch = 0.9f;
+    s.maxPitch = 1.1f;
+    RandomStream own(3);
+    Random::InitState(5);
+    const RandomStream::State before = Random::GetState();
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(s.Play(f.source, own));
+        EXPECT_GE(f.source.pitch, 0.9f);
+        EXPECT_LE(f.source.pitch, 1.1f);
+    }
+    EXPECT_EQ(Random::GetState(), before);
+    EXPECT_EQ(f.Played().size(), 6u);
 }
 
 TEST(AnimationSound, PlaysNoCloserThanTheMinimumPause) {
