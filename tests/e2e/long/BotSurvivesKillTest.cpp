@@ -124,12 +124,12 @@ PlayerRecord PlayAndKill(int player) {
     const fs::path db = dir.Path() / "settings.db", log = dir.Path() / "bowfront.log";
     std::mt19937 rng(static_cast<uint32_t>(std::random_device{}()) + static_cast<uint32_t>(player));
     Snapshot committed;  // the last state read before the last kill
-    // Half the players play the short hold of the crossroads, done a few seconds in, so that many
-    // kills fall after a quest was completed, in its reward or in the next mission; the others
-    // play the first quest and are mostly killed in the middle of it.
+    // Half the players play the short hold of the crossroads, and every other run of theirs is
+    // killed only once the hold is done, in its reward or the next mission, so that many kills
+    // fall after a completed quest however slow the machine; the others play the first quest and
+    // are mostly killed in the middle of it.
     const bool shortQuest = player % 2 == 1;
     const int quest = shortQuest ? 2 : 1;
-    const int longestRunMs = shortQuest ? 9000 : 5000;
     for (int k = 0; k <= kKillsPerPlayer; ++k) {
         fs::remove(log);  // what the next start logs, not the killed run's
         const pid_t pid = StartBot(dir.Path(), static_cast<uint32_t>(player * 1000 + k), quest);
@@ -163,8 +163,19 @@ PlayerRecord PlayAndKill(int player) {
             break;
         }
         // Plays from a fraction of a second to most of a mission, reading what is committed.
-        const auto killAt = Clock::now() + std::chrono::milliseconds(std::uniform_int_distribution<int>(100, longestRunMs)(rng));
-        while (Clock::now() < killAt) {
+        auto killAt = Clock::now() + std::chrono::milliseconds(std::uniform_int_distribution<int>(100, 5000)(rng));
+        const bool afterTheHold = shortQuest && k % 2 == 1;
+        bool holdDone = false;
+        const auto giveUp = Clock::now() + std::chrono::seconds(120);
+        while (afterTheHold ? !holdDone || Clock::now() < killAt : Clock::now() < killAt) {
+            if (afterTheHold && !holdDone && test::ReadFileText(log).find("complete after") != std::string::npos) {
+                holdDone = true;
+                killAt = Clock::now() + std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 3000)(rng));
+            }
+            if (afterTheHold && !holdDone && Clock::now() > giveUp) {
+                r.failures.push_back("run " + std::to_string(k) + ": the crossroads were not held within two minutes");
+                break;
+            }
             if (std::optional<Snapshot> s = ReadCommitted(db)) committed = std::move(*s);
             std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(5, 60)(rng)));
         }
