@@ -8,6 +8,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "game/zombies/PieceOfMeat.h"
 
 namespace bf {
@@ -41,6 +42,15 @@ void RagdollHelper::Collect() {
     SetKinematic(true);
     CollectParts(GetTransform(), bodyParts);
     anim = GetComponent<Animator>();
+    for (SkinnedMeshRenderer* r : FindAllInChildren<SkinnedMeshRenderer>()) {
+        skins.emplace_back(r);
+        skinsPoseOffscreen.push_back(r->updateWhenOffscreen);
+    }
+}
+
+void RagdollHelper::PoseOffscreen(bool on) {
+    for (size_t i = 0; i < skins.size(); ++i)
+        if (SkinnedMeshRenderer* r = skins[i].Get()) r->updateWhenOffscreen = on || skinsPoseOffscreen[i];
 }
 
 void RagdollHelper::SetKinematic(bool newValue) {
@@ -56,6 +66,7 @@ void RagdollHelper::EnableRagdoll() {
     if (state == RagdollState::ragdolled) return;
     SetKinematic(false);
     if (Animator* a = anim.Get()) a->SetEnabled(false);
+    PoseOffscreen(false);
     state = RagdollState::ragdolled;
 }
 
@@ -64,6 +75,7 @@ void RagdollHelper::DisableRagdoll() {
     SetKinematic(true);
     ragdollingEndTime = Time::time;
     if (Animator* a = anim.Get()) a->SetEnabled(true);
+    PoseOffscreen(true);
     state = RagdollState::blendToAnim;
     for (BodyPart& part : bodyParts) {
         if (Transform* t = part.transform.Get()) {
@@ -131,7 +143,10 @@ void RagdollHelper::AfterUpdate() {
         if (t == hipsBone) t->SetPosition(Lerp(t->Position(), part.storedPosition, amount));
         t->SetRotation(Slerp(t->Rotation(), part.storedRotation, amount));
     }
-    if (amount == 0) state = RagdollState::animated;
+    if (amount == 0) {
+        state = RagdollState::animated;
+        PoseOffscreen(false);
+    }
 }
 
 void RagdollHelper::Describe(TypeBuilder<RagdollHelper>& t) {

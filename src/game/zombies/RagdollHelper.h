@@ -16,6 +16,7 @@ namespace bf {
 
 class Animator;
 class RigidBody;
+class SkinnedMeshRenderer;
 template <class T>
 class TypeBuilder;
 
@@ -59,6 +60,9 @@ private:
     void Collect();
     float BlendAmount() const;
     float GroundHeight(const Vector3& from);
+    // The blend needs the animated pose every frame, seen or not: off-screen the animator
+    // would leave the bones lying where the body fell, and the root would never follow them.
+    void PoseOffscreen(bool on);
 
     Vector3 ragdolledHipPosition{0}, ragdolledHeadPosition{0}, ragdolledFeetPosition{0};
     std::vector<BodyPart> bodyParts;
@@ -66,6 +70,8 @@ private:
     bool isKinematicNow = false;
     std::vector<Ref<RigidBody>> bodies;
     std::vector<RaycastHit> hits;
+    std::vector<Ref<SkinnedMeshRenderer>> skins;
+    std::vector<bool> skinsPoseOffscreen;  // as the scene set them
     bool collected = false;
 };
 

@@ -6,6 +6,7 @@
 
 #include "ZombieWorld.h"
 #include "engine/core/Time.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 
 namespace bf {
 namespace {
@@ -106,6 +107,37 @@ TEST(RagdollHelper, BlendStartsAtGroundLevelOverAHole) {
     z.Ragdoll()->DisableRagdoll("wake_spine");
     world.Step();
     EXPECT_NEAR(z.position().y, 0, 1e-4f);
+}
+
+// Most zombies fall and get up out of the camera's view, where the animator writes no bones.
+// The body must still come back to the root, and the root go to where the body lies.
+TEST(RagdollHelper, OffScreenTheRootGoesUnderTheFallenBodyAndTheBonesBackToTheAnimation) {
+    test::World world(test::GameOptions());
+    test::BuildGround(world);
+    test::BuildTarget(world, {0, 0, -30});
+    Enemy& z = test::BuildZombie(world, {.position = {0, 0, 0}});
+    RagdollHelper& ragdoll = *z.Ragdoll();
+    Animator& animator = *z.GetAnimator();
+    animator.cullingMode = AnimatorCullingMode::CullUpdateTransforms;  // as while getting up
+    Transform& hips = *test::FindBone(z.GetTransform(), "Hips");
+    auto flatDistance = [](Vector3 a, Vector3 b) { return Magnitude(Vector3(a.x - b.x, 0, a.z - b.z)); };
+    world.Step();
+    ASSERT_FALSE(animator.IsVisible());  // no camera here
+    ragdoll.EnableRagdoll();
+    // Shot off its feet: the body slides away from where the zombie stood.
+    for (const Ref<RigidBody>& b : ragdoll.Bodies()) b->SetVelocity({0, 1, -5});
+    world.StepSeconds(2);
+    const Vector3 fallenHips = hips.Position();
+    ASSERT_GT(flatDistance(fallenHips, z.position()), 1.5f);
+
+    ragdoll.DisableRagdoll(ragdoll.IsLiesOnBelly() ? "wake_stomach" : "wake_spine");
+    world.StepSeconds(1);
+    EXPECT_EQ(ragdoll.state, RagdollHelper::RagdollState::animated);
+    EXPECT_LT(flatDistance(z.position(), fallenHips), 1.0f);
+    EXPECT_LT(flatDistance(hips.Position(), z.position()), 0.5f);
+    // Once it is blended the animator is spared off-screen again.
+    for (SkinnedMeshRenderer* r : z.FindAllInChildren<SkinnedMeshRenderer>()) EXPECT_FALSE(r->updateWhenOffscreen);
+    EXPECT_FALSE(animator.IsVisible());
 }
 
 }  // namespace
