@@ -9,8 +9,13 @@
 
 namespace bf {
 
-Font::Font(FontFace* primaryFace, std::string fontName) : primary(primaryFace), name(std::move(fontName)) {
-    resolved.reserve(128);
+Font::Font(FontFace* primaryFace, std::string fontName)
+    : primary(primaryFace),
+      name(std::move(fontName)),
+      resolved(0, std::hash<char32_t>{}, std::equal_to<char32_t>{},
+               BlockPoolAllocator<std::pair<const char32_t, Resolved>>(FontLibrary::Get().Nodes())) {
+    resolved.reserve(512);
+    warmSizes.reserve(64);
 }
 
 std::shared_ptr<Font> Font::Find(std::string_view pattern) {

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Math.h"
 
 namespace bf {
@@ -69,7 +70,9 @@ private:
     const Resolved& Resolve(char32_t codepoint);
     FontFace* primary;
     std::string name;
-    std::unordered_map<char32_t, Resolved> resolved;
+    std::unordered_map<char32_t, Resolved, std::hash<char32_t>, std::equal_to<char32_t>,
+                       BlockPoolAllocator<std::pair<const char32_t, Resolved>>>
+        resolved;
     std::vector<int> warmSizes;
 };
 

@@ -37,7 +37,9 @@ FontLibrary::FontLibrary() {
         FontFace* f = Match(pattern);
         if (f && std::find(fallbacks.begin(), fallbacks.end(), f) == fallbacks.end()) fallbacks.push_back(f);
     }
-    glyphs.reserve(512);
+    nodes.Prepare();
+    glyphs.reserve(2048);
+    scratch.reserve(static_cast<size_t>(Font::kMaxPixelSize) * Font::kMaxPixelSize);
 }
 
 FontLibrary::~FontLibrary() {

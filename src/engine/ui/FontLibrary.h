@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
+
 #include "engine/ui/Font.h"
 #include "engine/ui/FontFinder.h"
 #include "engine/ui/GlyphAtlas.h"
@@ -45,6 +47,7 @@ public:
     // The rasterised glyph `glyph` of `face` (null face: the missing-glyph box).
     const FontGlyph& Glyph(FontFace* face, unsigned glyph, int pixelSize);
     GlyphAtlas& Atlas() { return atlas; }
+    BlockPool& Nodes() { return nodes; }
 
 private:
     FontLibrary();
@@ -55,8 +58,13 @@ private:
     FontFinder finder;
     std::vector<std::unique_ptr<FontFace>> faces;
     std::vector<FontFace*> fallbacks;
+    // Nodes of the glyph caches (ours and every font's code points): a letter first drawn at a
+    // size in the middle of a mission costs no heap call.
+    BlockPool nodes;
     std::unordered_map<char32_t, FontFace*> covering;
-    std::unordered_map<uint64_t, FontGlyph> glyphs;
+    std::unordered_map<uint64_t, FontGlyph, std::hash<uint64_t>, std::equal_to<uint64_t>,
+                       BlockPoolAllocator<std::pair<const uint64_t, FontGlyph>>>
+        glyphs{0, std::hash<uint64_t>{}, std::equal_to<uint64_t>{}, BlockPoolAllocator<std::pair<const uint64_t, FontGlyph>>(nodes)};
     GlyphAtlas atlas;
     std::vector<uint8_t> scratch;
 };

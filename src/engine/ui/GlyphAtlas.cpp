@@ -8,7 +8,12 @@ namespace {
 constexpr int kPadding = 1;  // empty texels between glyphs, so filtering never bleeds
 }
 
-GlyphAtlas::GlyphAtlas(int size) : pageSize(std::max(64, size)) {}
+GlyphAtlas::GlyphAtlas(int size) : pageSize(std::max(64, size)) {
+    // A shelf per glyph height met on a page: room for them all, so a new size drawn in play
+    // does not grow the list.
+    shelves.reserve(256);
+    pages.reserve(8);
+}
 
 void GlyphAtlas::NewPage() {
     auto page = std::make_shared<Texture>(pageSize, pageSize, "glyphs " + std::to_string(pages.size()));

@@ -54,6 +54,32 @@ TEST(UiAllocationTest, ASteadyFrameAllocatesNothing) {
     EXPECT_GT(slider.Value(), 0.5f);  // the drag did reach the slider
 }
 
+// A caption zooming in (an announcement) meets letters at sizes never drawn before: they are
+// rasterised into the atlas, and their cache entries need no heap call.
+TEST(UiAllocationTest, LettersFirstDrawnAtNewSizesAllocateNothing) {
+    UiWorld ui(800, 600);
+    Transform& root = ui.MakeCanvas().GetTransform();
+    Text& title = ui.MakeRect("title", root, {0, 0.5f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}).Owner().AddComponent<Text>();
+    title.fontSize = 30;
+    title.text.reserve(64);
+    title.text = "Quest complete!";  // the longest first: the draw list has room for the rest
+    ui.world.Step(2);
+    Scene& scene = ui.world.GetScene();
+    UiSystem::Layout(scene);
+    ui.ui->BuildDrawList(scene);
+    {
+        CountAllocations count;
+        const char* captions[] = {"Old Mill", "Black Marsh", "Jaw-dropping!", "Level up"};
+        for (int size = 31; size <= 46; ++size) {
+            title.fontSize = static_cast<float>(size);
+            title.text.assign(captions[size % 4]);
+            UiSystem::Layout(scene);
+            ui.ui->BuildDrawList(scene);
+        }
+        EXPECT_EQ(count.Count(), 0);
+    }
+}
+
 // A kill counter in a mission: each kill shows digits the screen has not drawn yet and, at 10,
 // a longer caption. The glyphs of a size are cached when the size is first drawn and the text
 // keeps room to grow, so no kill allocates.
