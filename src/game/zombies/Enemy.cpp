@@ -42,7 +42,7 @@ namespace {
 constexpr size_t kArrowsStuckPerLimb = 8;
 }  // namespace
 
-std::deque<Ref<Enemy>> Enemy::deadZombies;
+std::vector<Ref<Enemy>> Enemy::deadZombies;
 
 Enemy::Enemy() {
     retired.reserve(4);
@@ -59,6 +59,8 @@ Vector3 Enemy::position() const { return GetTransform().Position(); }
 Quaternion Enemy::rotation() const { return GetTransform().Rotation(); }
 
 void Enemy::OnCreate() {
+    // Room for the corpse queue while zombies are made, so that a death in a fight never grows it.
+    deadZombies.reserve(maxCorpseCount + 1);
     isImmortal = true;
     for (DamageType part : {DamageType::Other, DamageType::Head, DamageType::RightLeg, DamageType::LeftLeg})
         isImmortal = isImmortal && std::find(armor.begin(), armor.end(), part) != armor.end();
@@ -223,7 +225,7 @@ void Enemy::Death(bool isDeathByScipt) {
     deadZombies.emplace_back(this);
     if (deadZombies.size() <= maxCorpseCount) return;
     Enemy* oldest = deadZombies.front().Get();
-    deadZombies.pop_front();
+    deadZombies.erase(deadZombies.begin());
     if (!oldest) return;
     EraseStuckArrows(oldest->Owner());
     PoolManager::Erase(&oldest->Owner());

@@ -1,7 +1,6 @@
 #pragma once
 // The root of every zombie: health and phase, what an arrow hit does to which body part, the
 // current behaviour state, death and the limit on corpses left lying in the scene.
-#include <deque>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -65,7 +64,7 @@ public:
     Sound* headshotSound = nullptr;
 
     // Every zombie that died for good, oldest first; shared by the scene's zombies.
-    static std::deque<Ref<Enemy>> deadZombies;
+    static std::vector<Ref<Enemy>> deadZombies;  // never more than maxCorpseCount + 1: a plain list
 
     EnemyPhase CurrentPhase() const { return currentPhase; }
     ZombieSoundController* GetZombieSoundController() const { return zombieSoundController.Get(); }
