@@ -35,6 +35,10 @@ void BlockPool::Prepare() {
     if (!free) Grow();
 }
 
+void BlockPool::Reserve(size_t blocks) {
+    while (Capacity() < blocks) Grow();
+}
+
 void BlockPool::Grow() {
     auto* chunk = static_cast<std::byte*>(::operator new(kBlockSize * perChunk, kAlign));
     chunks.push_back(chunk);

@@ -40,15 +40,16 @@ namespace bf {
 
 namespace {
 constexpr size_t kArrowsStuckPerLimb = 8;
+constexpr int kStatesHeldAtOnce = 2;  // its current state and the one it changes to
 }  // namespace
 
 std::vector<Ref<Enemy>> Enemy::deadZombies;
 
 Enemy::Enemy() {
     retired.reserve(4);
-    EnemyState::Reserve(2);  // its current state and the one it changes to
+    EnemyState::Reserve(kStatesHeldAtOnce);
 }
-Enemy::~Enemy() = default;
+Enemy::~Enemy() { EnemyState::Unreserve(kStatesHeldAtOnce); }
 
 template <class S>
 bool Enemy::StateIs() const {

@@ -3,46 +3,35 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Time.h"
 #include "game/zombies/Enemy.h"
 
 namespace bf {
 namespace {
 
-constexpr size_t kBlockSize = 64;
-struct FreeBlock {
-    FreeBlock* next;
-};
-FreeBlock* freeBlocks = nullptr;  // main thread only, like every state
+// Never destroyed: a zombie left in a scene torn down at exit still gives its state back.
+BlockPool& StateBlocks() {
+    static BlockPool& pool = *new BlockPool(256);
+    return pool;
+}
+size_t reservedStates = 0;  // main thread only, like every state
 
 }  // namespace
 
-void* EnemyState::operator new(size_t size) {
-    if (size > kBlockSize) return ::operator new(size);
-    if (FreeBlock* block = freeBlocks) {
-        freeBlocks = block->next;
-        return block;
-    }
-    return ::operator new(kBlockSize);
-}
+void* EnemyState::operator new(size_t size) { return StateBlocks().Take(size); }
 
-void EnemyState::operator delete(void* block, size_t size) {
-    if (!block) return;
-    if (size > kBlockSize) {
-        ::operator delete(block);
-        return;
-    }
-    auto* freed = static_cast<FreeBlock*>(block);
-    freed->next = freeBlocks;
-    freeBlocks = freed;
-}
+void EnemyState::operator delete(void* block, size_t size) { StateBlocks().Give(block, size); }
 
 void EnemyState::Reserve(int blocks) {
-    for (int i = 0; i < blocks; ++i) {
-        auto* block = static_cast<FreeBlock*>(::operator new(kBlockSize));
-        block->next = freeBlocks;
-        freeBlocks = block;
-    }
+    if (blocks <= 0) return;
+    reservedStates += static_cast<size_t>(blocks);
+    StateBlocks().Reserve(reservedStates);
+}
+
+void EnemyState::Unreserve(int blocks) {
+    if (blocks <= 0) return;
+    reservedStates -= std::min(reservedStates, static_cast<size_t>(blocks));
 }
 
 void EnemyState::ApproachSpeed(float& currentSpeed) const {

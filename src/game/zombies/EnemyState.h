@@ -17,12 +17,16 @@ public:
 
     const bool blockPlayer;  // the zombie's PlayerWall is on while this state is current
 
-    // States change often; their memory comes from a free list instead of the heap.
+    // States change often; their memory comes from a block pool instead of the heap.
     static void* operator new(size_t size);
     static void operator delete(void* block, size_t size);
-    // Adds blocks to the free list: a zombie brings those of its own changes when it is made, so
-    // that a fight at its busiest changes states without reaching the heap.
+    // Makes room in the pool for `blocks` more states held at once: a zombie brings those of its
+    // own changes when it is made, so that a fight at its busiest changes states without
+    // reaching the heap.
     static void Reserve(int blocks);
+    // A zombie destroyed gives its room back, so that scene after scene the pool holds what the
+    // zombies alive at once need.
+    static void Unreserve(int blocks);
 
     virtual void OnUpdate() = 0;
     virtual void OnEnter() = 0;
