@@ -190,12 +190,7 @@ Coroutine Announcer::Announcement(Action callback) {
         if (i >= 1) break;
         co_await NextFrame{};
     }
-    i = 0;
-    co_await NextFrame{};
-    while (i < 1) {
-        i = AdvanceProgress(i, Time::deltaTime, delayTime);
-        co_await NextFrame{};
-    }
+    co_await PauseFor(delayTime);
     const Color bandStart = band ? band->color : Color::clear;
     const Color bandEnd{bandStart.r, bandStart.g, bandStart.b, 0};
     i = 0;

@@ -230,12 +230,7 @@ Coroutine EndScreen::Rewarding(const Quest* quest) {
             if (i >= 1) break;
             co_await NextFrame{};
         }
-        i = 0;
-        co_await NextFrame{};
-        while (i < 1) {
-            i = AdvanceProgress(i, Time::deltaTime, rewardDelayTime);
-            co_await NextFrame{};
-        }
+        co_await PauseFor(rewardDelayTime);
         i = 0;
         co_await NextFrame{};
         // Fade out, growing back.
