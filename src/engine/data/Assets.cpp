@@ -297,6 +297,18 @@ std::vector<std::string> Assets::Names(const AssetKind& kind) {
     return out;
 }
 
+std::vector<void*> Assets::LoadedErased(std::type_index type) {
+    const TypeRecord* record = TypeRegistry::Get().Find(type);
+    std::vector<void*> out;
+    for (const auto& [key, entry] : S().cache) {
+        if (!entry.pointer) continue;
+        if (key.first == type) out.push_back(entry.pointer);
+        else if (entry.type && record)  // a data asset, of T or of a type derived from it
+            if (void* p = entry.type->ConvertTo(*record, entry.pointer)) out.push_back(p);
+    }
+    return out;
+}
+
 const std::string* Assets::NameOf(const void* asset) {
     auto it = S().names.find(asset);
     return it == S().names.end() ? nullptr : &it->second;

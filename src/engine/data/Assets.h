@@ -82,8 +82,18 @@ public:
     // The name of a loaded asset ("headshot"); null when the pointer is no asset.
     static const std::string* NameOf(const void* asset);
 
+    // Every T loaded so far, in no set order: for putting back the state that assets keep
+    // while they are played (a test that starts each run as a fresh program would).
+    template <class T>
+    static std::vector<T*> Loaded() {
+        std::vector<T*> out;
+        for (void* p : LoadedErased(typeid(T))) out.push_back(static_cast<T*>(p));
+        return out;
+    }
+
     // Type-erased forms behind the templates above.
     static void* LoadErased(std::type_index type, std::string_view name, std::string& error);
+    static std::vector<void*> LoadedErased(std::type_index type);
     static void RegisterLoaderErased(std::type_index type, AssetKind kind, std::function<void*(const AssetFile&)> load);
     // Forgets the name indexes after files were added (tests write fixtures at run time).
     static void Rescan();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <vector>
 
 #include "DataTestTypes.h"
 #include "TestPaths.h"
@@ -28,6 +30,21 @@ TEST_F(AssetsTest, DataAssetsLoadOnceAndAreShared) {
     ASSERT_NE(Assets::NameOf(byName), nullptr);
     EXPECT_EQ(*Assets::NameOf(byName->fallback), "boom");
     EXPECT_EQ(log.Errors(), std::vector<std::string>{});
+}
+
+TEST_F(AssetsTest, LoadedListsTheAssetsOfOneTypeLoadedSoFar) {
+    TestSound* thud = Assets::Load<TestSound>("thud");  // loads "boom" with it
+    TestItem* bow = Assets::Load<TestItem>("bow");
+    TestNote* hello = Assets::Load<TestNote>("@notes/hello");
+    ASSERT_TRUE(thud && bow && hello);
+    const std::vector<TestSound*> sounds = Assets::Loaded<TestSound>();
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), thud), 1);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), thud->fallback), 1);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), static_cast<void*>(bow)), 0);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), nullptr), 0);
+    const std::vector<TestNote*> notes = Assets::Loaded<TestNote>();
+    EXPECT_EQ(std::count(notes.begin(), notes.end(), hello), 1);
+    EXPECT_TRUE(Assets::Loaded<Stats>().empty());  // no loader, nothing loaded
 }
 
 TEST_F(AssetsTest, WrongOrMissingAssetsAreNullWithAReason) {
