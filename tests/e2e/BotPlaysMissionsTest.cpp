@@ -100,6 +100,17 @@ TEST(BotPlaysMissions, TheFirstQuestAtDifficultyFiveIsWonWithinThreeTriesForEach
     std::printf("[ bot      ] %s difficulty 5: %d of %d tries won\n", kFirstQuest, wins, tries);
 }
 
+// Runs of the same seed end the same in one program, however many ran before: the balance table
+// and a whole test_e2e run play many in one.
+TEST(BotPlaysMissions, ASeededRunEndsTheSameWhenPlayedAgainInTheSameProgram) {
+    const Outcome first = Play(kFirstQuest, 5, 1);
+    const Outcome again = Play(kFirstQuest, 5, 1);
+    EXPECT_EQ(again.completed, first.completed);
+    EXPECT_EQ(again.failed, first.failed);
+    EXPECT_EQ(again.seconds, first.seconds);
+    EXPECT_EQ(again.kills, first.kills);
+}
+
 // A comma-separated list from the environment, or the fallback when the variable is unset.
 std::vector<std::string> ListFromEnvironment(const char* name, std::vector<std::string> fallback) {
     const char* value = std::getenv(name);

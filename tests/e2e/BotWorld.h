@@ -11,6 +11,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "game/GameTypes.h"
 #include "game/bot/Autoplay.h"
+#include "game/core/Sound.h"
 #include "game/missions/GoalBase.h"
 #include "game/missions/Quest.h"
 #include "game/missions/QuestView.h"
@@ -21,6 +22,9 @@ struct BotWorld {
     explicit BotWorld(Autoplay::Settings settings = {}, uint32_t seed = 1, float frameTime = 1.0f / 30.0f)
         : world(Options(seed, frameTime)) {
         bot = &world.GetEngine().AddSystem(std::make_unique<Autoplay>(settings));
+        // Each run starts as a fresh program would: a sound's last choice lives in its shared
+        // asset, and it decides how many draws the sound's next play takes from the game's stream.
+        for (Sound* sound : Assets::Loaded<Sound>()) sound->lastSelected = 0;
     }
     static World::Options Options(uint32_t seed, float frameTime) {
         World::Options o;
