@@ -2,9 +2,12 @@
 // each one is won at difficulty 0 with each of five fixed seeds, and the first quest at
 // difficulty 5 within three tries for each of three seeds. The balance table (wins per mission
 // and difficulty over a few seeds) is a disabled test to run by hand:
-// --gtest_also_run_disabled_tests.
+// --gtest_also_run_disabled_tests. A shield bearer alone in a test mission shows how it keeps
+// out of the reach of a zombie it cannot hurt.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,7 +18,15 @@
 #include "BotWorld.h"
 #include "GameProcess.h"
 #include "TestPaths.h"
+#include "engine/data/Template.h"
+#include "game/bot/MissionPlayer.h"
+#include "game/core/PoolManager.h"
+#include "game/missions/GoalZone.h"
+#include "game/player/Health.h"
+#include "game/player/Player.h"
 #include "game/ui/EndScreen.h"
+#include "game/zombies/Enemy.h"
+#include "game/zombies/ZombieFarm.h"
 
 namespace bf {
 namespace {
@@ -109,6 +120,110 @@ TEST(BotPlaysMissions, ASeededRunEndsTheSameWhenPlayedAgainInTheSameProgram) {
     EXPECT_EQ(again.failed, first.failed);
     EXPECT_EQ(again.seconds, first.seconds);
     EXPECT_EQ(again.kills, first.kills);
+}
+
+// A test mission with its farm switched off and one shield bearer walking at the archer, played
+// by the mission player alone.
+struct LoneBearer {
+    explicit LoneBearer(const std::string& scene) : world(Options(scene)) {
+        if (ZombieFarm* farm = FindFirst<ZombieFarm>()) farm->SetEnabled(false);
+        for (Enemy* e : FindAll<Enemy>()) PoolManager::Erase(&e->Owner());
+        world.Step(45);  // the curtain opens
+        const bf::Health* h = Player::Instance() ? Player::Instance()->healthHelper.Get() : nullptr;
+        fullHealth = h ? h->currentHealth : 0;
+    }
+    static test::World::Options Options(const std::string& scene) {
+        test::World::Options o;
+        o.installSystems = true;
+        o.registerTypes = &RegisterGameTypes;
+        o.loadScene = scene;
+        o.seed = 7;
+        o.frameTime = 1.0f / 30.0f;
+        return o;
+    }
+    // Walking towards the archer from z.
+    void Spawn(float z) {
+        const float here = Player::HipsPosition().z;
+        SceneObject* o = PoolManager::Create(Assets::Load<Template>("@templates/zombies/shield_bearer"), Vector3(0, 0, z),
+                                             Euler(Vector3(0, z > here ? 180.0f : 0.0f, 0)));
+        bearer = o ? o->GetComponent<Enemy>() : nullptr;
+    }
+    float Gap() const { return std::fabs(bearer->position().z - Player::HipsPosition().z); }
+    float HealthNow() const { return Player::Instance()->healthHelper->currentHealth; }
+    // Plays `seconds`, noting the nearest the bearer came; false once the goal is over.
+    bool Play(double seconds, const std::function<void()>& eachFrame = [] {}) {
+        for (int i = 0; i < static_cast<int>(seconds / world.FrameTime()); ++i) {
+            const GoalBase* goal = GoalBase::Instance.Get();
+            if (!goal || goal->IsComplete() || goal->IsFailed) return false;
+            player.Tick(world.FrameTime());
+            world.Step();
+            if (bearer) nearest = std::min(nearest, Gap());
+            eachFrame();
+        }
+        return true;
+    }
+
+    // The zone once the archer has walked into it; null if he did not.
+    const GoalZone* WalkIntoTheZone() {
+        const GoalZone* zone = FindFirst<GoalZone>();
+        Play(6);
+        return zone && zone->PlayerInside() ? zone : nullptr;
+    }
+
+    test::World world;
+    MissionPlayer player{3};
+    Enemy* bearer = nullptr;
+    float fullHealth = 0;
+    float nearest = 1e9f;
+};
+
+TEST(BotAndAShieldBearer, InAKillsMissionWalksOffAlongTheLineAndTakesNoBlow) {
+    LoneBearer m("TestKills");
+    // From behind, where the ground runs on for the archer to back away over.
+    m.Spawn(Player::HipsPosition().z - 5);
+    ASSERT_TRUE(m.bearer && m.bearer->IsImmortal());
+    const float start = Player::HipsPosition().z;
+    EXPECT_TRUE(m.Play(30));
+    EXPECT_GT(Player::HipsPosition().z, start + 5) << "it walked off";
+    EXPECT_GT(m.nearest, 1.5f);
+    EXPECT_EQ(m.HealthNow(), m.fullHealth);
+}
+
+TEST(BotAndAShieldBearer, InAZoneStepsOutAsItArrivesAndComesBackOnceItIsPushedBack) {
+    LoneBearer m("TestZone");
+    GoalBase::Instance->_targetValue = 120;  // a hold too long to stand its blows through
+    const GoalZone* zone = m.WalkIntoTheZone();
+    ASSERT_TRUE(zone);
+    m.Spawn(zone->GetTransform().Position().z + 5);
+    bool stayedInsideLong = false, steppedOut = false;
+    float insideFor = 0;
+    ASSERT_TRUE(m.Play(12, [&] {
+        insideFor = zone->PlayerInside() ? insideFor + m.world.FrameTime() : 0;
+        stayedInsideLong = stayedInsideLong || insideFor > 5;
+        steppedOut = steppedOut || !zone->PlayerInside();
+    }));
+    EXPECT_TRUE(stayedInsideLong) << "waited at the far edge of the band";
+    EXPECT_TRUE(steppedOut);
+    EXPECT_FALSE(zone->PlayerInside());
+    m.bearer->Kill();  // pushed back, as a revival does
+    m.Play(5);
+    EXPECT_TRUE(zone->PlayerInside());
+    EXPECT_GT(m.nearest, 1.2f);
+    EXPECT_EQ(m.HealthNow(), m.fullHealth);
+}
+
+TEST(BotAndAShieldBearer, InAZoneWithTheHoldNearlyDoneStaysInAndFinishesIt) {
+    LoneBearer m("TestZone");
+    const GoalZone* zone = m.WalkIntoTheZone();
+    ASSERT_TRUE(zone);
+    // It arrives with a few seconds of the hold left.
+    GoalBase::Instance->_targetValue = GoalBase::Instance->CurrentValue() + 9;
+    m.Spawn(zone->GetTransform().Position().z + 3);
+    bool alwaysInside = true;
+    m.Play(12, [&] { alwaysInside = alwaysInside && zone->PlayerInside(); });
+    EXPECT_TRUE(GoalBase::Instance->IsComplete());
+    EXPECT_TRUE(alwaysInside);
+    EXPECT_LT(m.nearest, 1.2f) << "it came within reach";
 }
 
 // A comma-separated list from the environment, or the fallback when the variable is unset.

@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "game/core/ExtensionMethods.h"
@@ -18,6 +19,7 @@
 #include "game/missions/NPC.h"
 #include "game/player/Arrow.h"
 #include "game/player/Crosshair.h"
+#include "game/player/Health.h"
 #include "game/player/Player.h"
 #include "game/ui/ScreenHelper.h"
 #include "game/zombies/Enemy.h"
@@ -38,6 +40,16 @@ constexpr float kSettled = 0.004f;      // radians of aiming error that count as
 constexpr float kHitRadius = 0.08f;     // metres off the aim point that still hit the part
 constexpr float kMaxTolerance = 0.05f;  // radians, however near the zombie
 constexpr float kPointBlank = 0.5f;     // metres past the bow's tip within which a head is not aimed at
+// Zombies that cannot be hurt walk at a limping pace, half the archer's even while he draws: he
+// gets clear by walking off whenever one comes within reach of a few strides.
+constexpr float kWatchUnhurtable = 12;  // metres along the line within which it is minded
+constexpr float kKeepAway = 3.5f;       // metres it may come before the archer walks off
+constexpr float kAboutToReach = 1.9f;   // metres: in a zone, when he steps out (a blow reaches 1)
+constexpr float kWalkOn = 1.5f;         // metres walked past the limit before standing again
+constexpr float kInsideEdge = 0.4f;     // metres inside the zone's far edge where he waits for it
+constexpr float kSecondsPerHealth = 2.5f;  // how long each point of health holds out under its blows
+constexpr float kGroundMargin = 3;      // metres kept from the ground's end
+constexpr float kShieldDepth = 0.3f;    // metres behind such a zombie that its body covers
 
 bool Has(const Enemy& zombie, DamageType part) {
     return std::find(zombie.armor.begin(), zombie.armor.end(), part) != zombie.armor.end();
@@ -90,6 +102,7 @@ void MissionPlayer::LiftAll() {
 
 void MissionPlayer::Tick(float dt) {
     if (die || !Player::Instance() || !Scene::Active()) return;
+    if (!groundFound) FindGroundEnds();
     if (GoalOver()) {
         LiftAll();
         target = nullptr;
@@ -100,6 +113,7 @@ void MissionPlayer::Tick(float dt) {
     survivors.clear();
     Scene::Active()->FindAll(zombies);
     Scene::Active()->FindAll(survivors);
+    FindUnhurtable(Player::HipsPosition().z);
     Walk(dt);
     Shoot(dt);
 }
@@ -134,11 +148,82 @@ float MissionPlayer::WalkTarget(float here) const {
     return kNoWalk;
 }
 
+void MissionPlayer::FindGroundEnds() {
+    groundFound = true;
+    const int ground = LayerMask::NameToLayer("Ground");
+    std::vector<Collider*> colliders;
+    Scene::Active()->FindAll(colliders);
+    float lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest();
+    for (const Collider* c : colliders) {
+        if (c->Owner().Layer() != ground) continue;
+        lo = std::min(lo, c->Bounds().Min().z);
+        hi = std::max(hi, c->Bounds().Max().z);
+    }
+    if (lo + 2 * kGroundMargin >= hi) return;  // no ground seen: no end to keep from
+    groundEnds[0] = lo + kGroundMargin;
+    groundEnds[1] = hi - kGroundMargin;
+}
+
+void MissionPlayer::FindUnhurtable(float here) {
+    unhurtable[0] = -std::numeric_limits<float>::infinity();
+    unhurtable[1] = std::numeric_limits<float>::infinity();
+    for (const Enemy* zombie : zombies) {
+        if (!zombie->IsImmortal() || !zombie->Owner().ActiveInHierarchy() || zombie->CurrentPhase() == EnemyPhase::Dead)
+            continue;
+        const float z = zombie->position().z;
+        if (z <= here) unhurtable[0] = std::max(unhurtable[0], z);
+        else unhurtable[1] = std::min(unhurtable[1], z);
+    }
+}
+
+// Where to stand instead of `want` (NaN: where it is) with zombies it cannot hurt about: out of
+// the reach of the nearest on either side, or halfway between two that close in on it.
+float MissionPlayer::KeepAway(float here, float want) {
+    const float below = here - unhurtable[0] <= kWatchUnhurtable ? unhurtable[0] : -std::numeric_limits<float>::infinity();
+    const float above = unhurtable[1] - here <= kWatchUnhurtable ? unhurtable[1] : std::numeric_limits<float>::infinity();
+    if (std::isinf(below) && std::isinf(above)) {
+        keepingAway = false;
+        return want;
+    }
+    float spot = std::isnan(want) ? here : want;
+    float keep = kKeepAway;
+    const GoalBase* goal = GoalBase::Instance.Get();
+    const GoalZone* zone = goal->GetGoalType() == GoalType::StayAtPosition ? FindFirst<GoalZone>() : nullptr;
+    if (zone) {
+        // The far edge of the band from the nearest buys the hold a few seconds before it must
+        // step out.
+        const float away = here - below <= above - here ? 1.0f : -1.0f;
+        const float centre = zone->GetTransform().Position().z;
+        spot = centre + away * std::max(zone->radius - kInsideEdge, 0.0f);
+        keep = kAboutToReach;
+        // With the hold nearly done it stays in and takes the blows.
+        const Health* health = Player::Instance()->healthHelper.Get();
+        const float lasts = health ? (health->currentHealth - 1) * kSecondsPerHealth : 0;
+        if (goal->TargetValue() - goal->CurrentValue() < lasts && zone->PlayerInside()) {
+            keepingAway = false;
+            return spot;
+        }
+    }
+    // Out of reach between these two.
+    const float lo = below + keep, hi = above - keep;
+    const float slack = keepingAway ? kWalkOn : 0;
+    if (spot >= lo + slack && spot <= hi - slack) {
+        keepingAway = false;  // the spot is clear of them (again)
+        return spot;
+    }
+    if (!keepingAway && here >= lo && here <= hi) return here;  // not near yet: wait for them
+    keepingAway = true;
+    float to = hi - lo < 2 * kWalkOn ? (below + above) / 2 : Clamp(spot, lo + kWalkOn, hi - kWalkOn);
+    to = Clamp(to, groundEnds[0], groundEnds[1]);
+    if (std::fabs(to - here) <= kStopWithin) keepingAway = false;
+    return to;
+}
+
 void MissionPlayer::Walk(float dt) {
     const float here = Player::HipsPosition().z;
     const float moved = std::fabs(here - lastZ);
     lastZ = here;
-    const float want = WalkTarget(here);
+    const float want = KeepAway(here, WalkTarget(here));
     if (std::isnan(want) || std::fabs(want - here) <= kStopWithin) {
         if (thumbDown) Input::InjectTouchUp(kThumb, thumbAt);
         thumbDown = false;
@@ -178,6 +263,8 @@ Enemy* MissionPlayer::ChooseTarget() {
             continue;
         const float z = zombie->position().z;
         if (std::fabs(z - archer) > kShootingRange) continue;
+        // Behind one that cannot be hurt, the arrow only strikes its armour.
+        if (z < unhurtable[0] - kShieldDepth || z > unhurtable[1] + kShieldDepth) continue;
         // A body that is not where the zombie stands (its limbs left behind by a fall) takes no
         // arrow: shooting at it only wastes the time the others need.
         if (SqrMagnitude(CentreOf(zombie->headCollider, zombie->position()) - zombie->position()) > kBodyAway * kBodyAway)

@@ -12,7 +12,12 @@
 //   to any survivor (or to itself).
 // It aims at the head of the zombie that threatens most, or at its legs when the head is
 // armoured, leads the target by its speed over the arrow's flight, draws to full and lets go
-// once the aim has settled. Zombies armoured all over are left alone.
+// once the aim has settled. Zombies armoured all over cannot be hurt: it leaves them alone, and
+// the zombies behind them too, and keeps out of their reach, walking away from the nearest along
+// the line (never off the ground's end, and halfway between two that close in) while it shoots
+// the others. In a zone it first backs to the far edge of the band and steps out only when such
+// a zombie is about to reach it, unless the hold is nearly done; it comes back once the way is
+// clear.
 //
 // Use: create it once the mission scene is loaded and call Tick(dt) once before every frame.
 // With the same game seed, frame time and the same seed here, a run is the same every time.
@@ -55,6 +60,9 @@ private:
     void Walk(float dt);
     void Shoot(float dt);
     float WalkTarget(float here) const;
+    float KeepAway(float here, float want);
+    void FindUnhurtable(float here);
+    void FindGroundEnds();
     Enemy* ChooseTarget();
     Vector3 AimPoint(const Enemy& zombie) const;
     Aim AimError(const Vector3& target) const;
@@ -69,6 +77,9 @@ private:
     Vector2 thumbAt{0, 0};
     float lastZ = 0;      // where the archer stood in the last frame
     float stuckFor = 0;   // seconds the thumb has pushed without moving him
+    bool keepingAway = false;  // walking off from a zombie it cannot hurt
+    bool groundFound = false;
+    float groundEnds[2] = {-1e9f, 1e9f};  // the z span it may walk, inside the ground's ends
     bool fingerDown = false;
     Vector2 fingerAt{0, 0};
     float pendingTurns[2] = {0, 0};  // drags given but not yet seen by the archer (they lag)
@@ -81,6 +92,8 @@ private:
     Vector3 targetVelocity{0};
     float arrowSpeed = 30;  // m/s at full draw, corrected by watching its arrows
 
+    // Where the nearest zombies it cannot hurt stand, below and above it along z (infinite: none).
+    float unhurtable[2] = {0, 0};
     std::vector<Enemy*> zombies;
     std::vector<NPC*> survivors;
     std::vector<Arrow*> arrows;
