@@ -120,6 +120,17 @@ public:
         return true;
     }
 
+    // From the podium: the map, then the first quest's marker; true when its marker was there.
+    bool OpenTheFirstQuest() {
+        if (!TapUi("To Map")) return false;
+        Wait(1.2f);
+        QuestMarker* first = Marker("Marker 1");
+        if (!first) return false;
+        Tap(MarkerOnScreen(*first));
+        Wait(0.6f);
+        return true;
+    }
+
     // Where the player sees a marker's top (the middle of its stone).
     Vector2 MarkerOnScreen(const QuestMarker& m) const {
         const Vector3 s = Camera::Main()->WorldToScreenPoint(m.GetTransform().Position() + Vector3(0, 1.4f, 0));
