@@ -20,7 +20,8 @@ namespace bf::test {
 
 struct BotWorld {
     explicit BotWorld(Autoplay::Settings settings = {}, uint32_t seed = 1, float frameTime = 1.0f / 30.0f)
-        : world(Options(seed, frameTime)) {
+        : BotWorld(settings, Options(seed, frameTime)) {}
+    BotWorld(Autoplay::Settings settings, World::Options options) : world(options) {
         bot = &world.GetEngine().AddSystem(std::make_unique<Autoplay>(settings));
         // Each run starts as a fresh program would: a sound's last choice lives in its shared
         // asset, and it decides how many draws the sound's next play takes from the game's stream.

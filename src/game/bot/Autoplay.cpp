@@ -32,6 +32,9 @@ constexpr float kAfterTap = 0.8f;      // seconds a tap is given to show its eff
 constexpr float kStuckAfter = 30;      // seconds on one screen before it tries another quest
 constexpr float kAdRetry = 2;          // seconds between presses of an ad button that stays
 constexpr float kMissionPicture = 6;   // seconds into a mission: the archer is at work
+// ... and the latest moment, with or without a zombie in view: most are shot down farther out
+// than the camera sees.
+constexpr float kMissionPictureLatest = 20;
 
 Autoplay* current = nullptr;
 
@@ -185,7 +188,9 @@ void Autoplay::MissionFrame(Scene& scene) {
         }
         player->SetDie(settings.die && !revivedThisMission);
         player->Tick(dt);
-        if (sinceScene >= kMissionPicture && ZombieInView(scene)) Picture("mission");
+        if (WantsPicture("mission") && sinceScene >= kMissionPicture &&
+            (sinceScene >= kMissionPictureLatest || ZombieInView(scene)))
+            Picture("mission");
         return;
     }
     if (!missionOver) {
@@ -231,9 +236,13 @@ bool Autoplay::Tap(Scene& scene, UIButton* button) {
     return true;
 }
 
+bool Autoplay::WantsPicture(const char* name) const {
+    return !settings.picturesDir.empty() &&
+           std::find(picturesTaken.begin(), picturesTaken.end(), name) == picturesTaken.end();
+}
+
 void Autoplay::Picture(const char* name) {
-    if (settings.picturesDir.empty() || std::find(picturesTaken.begin(), picturesTaken.end(), name) != picturesTaken.end())
-        return;
+    if (!WantsPicture(name)) return;
     Engine* engine = Engine::Current();
     RenderSystem* render = engine ? engine->GetSystem<RenderSystem>() : nullptr;
     if (!render) return;

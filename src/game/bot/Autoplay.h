@@ -65,6 +65,7 @@ private:
     bool Tap(Scene& scene, UIButton* button);
     void TapAt(Vector2 point);
     // The frame just drawn, as `name`.png in the pictures folder, once a run.
+    bool WantsPicture(const char* name) const;
     void Picture(const char* name);
 
     Settings settings;
