@@ -22,6 +22,8 @@
 #include "game/GameTypes.h"
 #include "game/localization/LangAdapter.h"
 #include "game/missions/QuestMarker.h"
+#include "game/bot/ScreenReader.h"
+#include "game/ui/UIButton.h"
 
 namespace bf::test {
 
@@ -102,6 +104,29 @@ public:
     static Rect2D ScreenRect(const SceneObject& o) {
         const auto* rect = dynamic_cast<const UIRect*>(&o.GetTransform());
         return rect ? rect->WorldBounds() : Rect2D{};
+    }
+
+    // Buttons a tap in their middle reaches, by name, that lie over one another: a tap on the
+    // edge of one may reach the other.
+    static std::vector<std::string> OverlappingButtons(World& world) {
+        std::vector<SceneObject*> buttons;
+        world.GetScene().ForEachObject([&](SceneObject& o) {
+            const UIButton* b = o.GetComponent<UIButton>();
+            if (b && b->IsActiveAndEnabled() && screen::TapPoint(world.GetScene(), *b)) buttons.push_back(&o);
+        });
+        std::vector<std::string> found;
+        for (size_t i = 0; i < buttons.size(); ++i)
+            for (size_t j = i + 1; j < buttons.size(); ++j) {
+                const Transform& a = buttons[i]->GetTransform();
+                const Transform& b = buttons[j]->GetTransform();
+                if (a.IsChildOf(b) || b.IsChildOf(a)) continue;
+                const Rect2D r = MenuDriver::ScreenRect(*buttons[i]);
+                const Rect2D q = MenuDriver::ScreenRect(*buttons[j]);
+                const bool apart = r.x + r.width <= q.x || q.x + q.width <= r.x || r.y + r.height <= q.y ||
+                                   q.y + q.height <= r.y;
+                if (!apart) found.push_back(buttons[i]->Name() + " / " + buttons[j]->Name());
+            }
+        return found;
     }
 
     // A finger down and up at a point, a frame apart.

@@ -17,7 +17,6 @@
 #include "game/missions/QuestView.h"
 #include "game/player/Player.h"
 #include "game/ui/Curtain.h"
-#include "game/ui/UIButton.h"
 
 namespace bf::test {
 namespace {
@@ -208,29 +207,6 @@ TEST(Menu, TheLanguageButtonGoesThroughAllFourLanguagesAndEveryLabelChanges) {
     EXPECT_EQ(LangAdapter::CurrentLanguage(), LangAdapter::Language::English);
 }
 
-// Buttons the player can see, by name, that lie over one another: a tap on the covered one
-// would reach the one drawn on top.
-std::vector<std::string> OverlappingButtons(World& world) {
-    std::vector<SceneObject*> buttons;
-    world.GetScene().ForEachObject([&](SceneObject& o) {
-        const UIButton* b = o.GetComponent<UIButton>();
-        if (b && b->IsActiveAndEnabled()) buttons.push_back(&o);
-    });
-    std::vector<std::string> found;
-    for (size_t i = 0; i < buttons.size(); ++i)
-        for (size_t j = i + 1; j < buttons.size(); ++j) {
-            const Transform& a = buttons[i]->GetTransform();
-            const Transform& b = buttons[j]->GetTransform();
-            if (a.IsChildOf(b) || b.IsChildOf(a)) continue;
-            const Rect2D r = MenuDriver::ScreenRect(*buttons[i]);
-            const Rect2D q = MenuDriver::ScreenRect(*buttons[j]);
-            const bool apart = r.x + r.width <= q.x || q.x + q.width <= r.x || r.y + r.height <= q.y ||
-                               q.y + q.height <= r.y;
-            if (!apart) found.push_back(buttons[i]->Name() + " / " + buttons[j]->Name());
-        }
-    return found;
-}
-
 class MenuAtSize : public testing::TestWithParam<std::pair<int, int>> {};
 
 TEST_P(MenuAtSize, NoButtonLiesOverAnotherOnThePodiumOrTheMapWithAQuestOpen) {
@@ -238,10 +214,10 @@ TEST_P(MenuAtSize, NoButtonLiesOverAnotherOnThePodiumOrTheMapWithAQuestOpen) {
     ASSERT_TRUE(world.GetEngine().LoadSceneNow("Menu"));
     MenuDriver menu(world);
     menu.Wait(1.5f);
-    EXPECT_EQ(OverlappingButtons(world), std::vector<std::string>{}) << "on the podium";
+    EXPECT_EQ(MenuDriver::OverlappingButtons(world), std::vector<std::string>{}) << "on the podium";
     ASSERT_TRUE(menu.OpenTheFirstQuest());
     ASSERT_TRUE(menu.Find("Quest Panel"));
-    EXPECT_EQ(OverlappingButtons(world), std::vector<std::string>{}) << "on the map, the quest open";
+    EXPECT_EQ(MenuDriver::OverlappingButtons(world), std::vector<std::string>{}) << "on the map, the quest open";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MenuAtSize,
