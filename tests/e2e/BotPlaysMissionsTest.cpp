@@ -133,12 +133,8 @@ struct LoneBearer {
         fullHealth = h ? h->currentHealth : 0;
     }
     static test::World::Options Options(const std::string& scene) {
-        test::World::Options o;
-        o.installSystems = true;
-        o.registerTypes = &RegisterGameTypes;
+        test::World::Options o = test::BotWorld::Options(7, 1.0f / 30.0f);
         o.loadScene = scene;
-        o.seed = 7;
-        o.frameTime = 1.0f / 30.0f;
         return o;
     }
     // Walking towards the archer from z.

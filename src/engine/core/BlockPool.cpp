@@ -31,10 +31,6 @@ void BlockPool::Give(void* block, size_t size) noexcept {
     free = f;
 }
 
-void BlockPool::Prepare() {
-    if (!free) Grow();
-}
-
 void BlockPool::Reserve(size_t blocks) {
     while (Capacity() < blocks) Grow();
 }

@@ -19,8 +19,6 @@ public:
 
     void* Take(size_t size);
     void Give(void* block, size_t size) noexcept;
-    // Makes a chunk now when none is free (at load rather than at the first Take).
-    void Prepare();
     // Makes chunks until the pool holds at least `blocks` blocks in all, taken or free: callers
     // that know how many they will hold at once make them while loading.
     void Reserve(size_t blocks);

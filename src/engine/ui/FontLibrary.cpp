@@ -37,7 +37,7 @@ FontLibrary::FontLibrary() {
         FontFace* f = Match(pattern);
         if (f && std::find(fallbacks.begin(), fallbacks.end(), f) == fallbacks.end()) fallbacks.push_back(f);
     }
-    nodes.Prepare();
+    nodes.Reserve(1);  // its first chunk at load rather than at the first glyph
     glyphs.reserve(2048);
     scratch.reserve(static_cast<size_t>(Font::kMaxPixelSize) * Font::kMaxPixelSize);
 }
